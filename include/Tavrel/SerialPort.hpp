@@ -1,0 +1,130 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "Tavrel/Exception.hpp"
+
+// The kernel's terminal record. Declared here only by name, so that this header can be included
+// next to <termios.h>, whose definitions clash with the kernel's own header.
+struct termios2;
+
+namespace vz {
+namespace Tavrel {
+
+// Standard line speeds. The values are part of the interface.
+enum class BaudRate {
+    B_0,
+    B_50,
+    B_75,
+    B_110,
+    B_134,
+    B_150,
+    B_200,
+    B_300,
+    B_600,
+    B_1200,
+    B_1800,
+    B_2400,
+    B_4800,
+    B_9600,
+    B_19200,
+    B_38400,
+    B_57600,
+    B_115200,
+    B_230400,
+    B_460800,
+};
+
+enum class NumDataBits { FIVE, SIX, SEVEN, EIGHT };
+
+enum class Parity { NONE, EVEN, ODD };
+
+enum class NumStopBits { ONE, TWO };
+
+// RTS/CTS handshake.
+enum class HardwareFlowControl { OFF, ON };
+
+// XON/XOFF handshake.
+enum class SoftwareFlowControl { OFF, ON };
+
+// Which of the two speed fields applies: the BaudRate table or a number in baud.
+enum class BaudRateType { STANDARD, CUSTOM };
+
+enum class State { CLOSED, OPEN };
+
+// A serial device: its path, its line settings and, once opened, its descriptor.
+// Failures are thrown: Exception for misuse, bad settings and failed open/close calls,
+// std::system_error (value 14) for failed transfers, std::runtime_error for a bad BaudRate.
+class SerialPort {
+public:
+    SerialPort();
+    SerialPort(const std::string& device, BaudRate baudRate);
+    SerialPort(const std::string& device, uint32_t baudRate);
+    SerialPort(const std::string& device, BaudRate baudRate, NumDataBits numDataBits,
+               Parity parity, NumStopBits numStopBits);
+    SerialPort(const std::string& device, BaudRate baudRate, NumDataBits numDataBits,
+               Parity parity, NumStopBits numStopBits, HardwareFlowControl hardwareFlowControl,
+               SoftwareFlowControl softwareFlowControl);
+
+    // The port owns its descriptor, so it is neither copied nor moved.
+    SerialPort(const SerialPort&) = delete;
+    SerialPort& operator=(const SerialPort&) = delete;
+
+    virtual ~SerialPort();
+
+    // Setters store their value; while OPEN they also apply it to the device at once.
+    void SetDevice(const std::string& device);
+    void SetBaudRate(BaudRate baudRate);
+    void SetBaudRate(uint32_t baudRate);
+    void SetNumDataBits(NumDataBits numDataBits);
+    void SetParity(Parity parity);
+    void SetNumStopBits(NumStopBits numStopBits);
+    // Applies the configuration in every state, re-validating the stored settings.
+    void SetEcho(bool echo);
+    // -1 waits for at least one byte, 0 does not wait, otherwise a wait in milliseconds
+    // (applied in tenths of a second, truncated). Only while CLOSED.
+    void SetTimeout(int32_t timeout_ms);
+
+    void Open();
+    void Close();
+
+    void Write(const std::string& data);
+    void WriteBinary(const std::vector<uint8_t>& data);
+    // Appends what one read brings (at most 255 bytes) to data.
+    void Read(std::string& data);
+    void ReadBinary(std::vector<uint8_t>& data);
+    // Number of received bytes waiting in the kernel.
+    int32_t Available();
+
+    State GetState();
+
+private:
+    void ConfigureTermios();
+    termios2 GetTermios2();
+    void SetTermios2(termios2 tty);
+    // Throws a system error when the read call failed, or when it brought nothing and the
+    // device no longer answers; returns the number of bytes read.
+    size_t ReadIntoBuffer();
+    void WriteAll(const uint8_t* data, size_t size);
+
+    State state_;
+    std::string device_;
+    BaudRateType baudRateType_;
+    BaudRate baudRateStandard_;
+    uint32_t baudRateCustom_;
+    NumDataBits numDataBits_;
+    Parity parity_;
+    NumStopBits numStopBits_;
+    HardwareFlowControl hardwareFlowControl_;
+    SoftwareFlowControl softwareFlowControl_;
+    int fileDesc_;
+    bool echo_;
+    int32_t timeout_ms_;
+    std::vector<uint8_t> readBuffer_;
+    uint8_t readBufferSize_;
+};
+
+}  // namespace Tavrel
+}  // namespace vz

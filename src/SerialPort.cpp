@@ -1,0 +1,364 @@
+#include "Tavrel/SerialPort.hpp"
+
+#include <asm/ioctls.h>
+#include <asm/termbits.h>
+#include <fcntl.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <system_error>
+
+#include "Tavrel/Exception.hpp"
+
+#define THROW_EXCEPT(message) throw Exception(__FILE__, __LINE__, (message))
+
+namespace vz {
+namespace Tavrel {
+
+namespace {
+
+// Failed transfers always carry this value, whatever errno said: callers compare against it.
+constexpr int kTransferErrorValue = 14;
+
+// Speed in baud for each BaudRate value, in enumeration order.
+constexpr uint32_t kStandardSpeeds[] = {0,    50,   75,    110,   134,   150,    200,
+                                        300,  600,  1200,  1800,  2400,  4800,   9600,
+                                        19200, 38400, 57600, 115200, 230400, 460800};
+
+[[noreturn]] void ThrowTransferError() {
+    throw std::system_error(kTransferErrorValue, std::system_category());
+}
+
+}  // namespace
+
+SerialPort::SerialPort()
+    : state_(State::CLOSED),
+      baudRateType_(BaudRateType::STANDARD),
+      baudRateStandard_(BaudRate::B_57600),
+      baudRateCustom_(0),
+      numDataBits_(NumDataBits::EIGHT),
+      parity_(Parity::NONE),
+      numStopBits_(NumStopBits::ONE),
+      hardwareFlowControl_(HardwareFlowControl::OFF),
+      softwareFlowControl_(SoftwareFlowControl::OFF),
+      fileDesc_(-1),
+      echo_(false),
+      timeout_ms_(-1),
+      readBuffer_(255),
+      readBufferSize_(255) {}
+
+SerialPort::SerialPort(const std::string& device, BaudRate baudRate) : SerialPort() {
+    device_ = device;
+    baudRateType_ = BaudRateType::STANDARD;
+    baudRateStandard_ = baudRate;
+}
+
+SerialPort::SerialPort(const std::string& device, uint32_t baudRate) : SerialPort() {
+    device_ = device;
+    baudRateType_ = BaudRateType::CUSTOM;
+    baudRateCustom_ = baudRate;
+}
+
+SerialPort::SerialPort(const std::string& device, BaudRate baudRate, NumDataBits numDataBits,
+                       Parity parity, NumStopBits numStopBits)
+    : SerialPort(device, baudRate) {
+    numDataBits_ = numDataBits;
+    parity_ = parity;
+    numStopBits_ = numStopBits;
+}
+
+SerialPort::SerialPort(const std::string& device, BaudRate baudRate, NumDataBits numDataBits,
+                       Parity parity, NumStopBits numStopBits,
+                       HardwareFlowControl hardwareFlowControl,
+                       SoftwareFlowControl softwareFlowControl)
+    : SerialPort(device, baudRate, numDataBits, parity, numStopBits) {
+    hardwareFlowControl_ = hardwareFlowControl;
+    softwareFlowControl_ = softwareFlowControl;
+}
+
+SerialPort::~SerialPort() {
+    try {
+        Close();
+    } catch (...) {
+        // A destructor has nobody to report to; the one close attempt is all there is.
+    }
+}
+
+void SerialPort::SetDevice(const std::string& device) {
+    device_ = device;
+    if (state_ == State::OPEN) {
+        ConfigureTermios();
+    }
+}
+
+void SerialPort::SetBaudRate(BaudRate baudRate) {
+    baudRateType_ = BaudRateType::STANDARD;
+    baudRateStandard_ = baudRate;
+    if (state_ == State::OPEN) {
+        ConfigureTermios();
+    }
+}
+
+void SerialPort::SetBaudRate(uint32_t baudRate) {
+    baudRateType_ = BaudRateType::CUSTOM;
+    baudRateCustom_ = baudRate;
+    if (state_ == State::OPEN) {
+        ConfigureTermios();
+    }
+}
+
+void SerialPort::SetNumDataBits(NumDataBits numDataBits) {
+    numDataBits_ = numDataBits;
+    if (state_ == State::OPEN) {
+        ConfigureTermios();
+    }
+}
+
+void SerialPort::SetParity(Parity parity) {
+    parity_ = parity;
+    if (state_ == State::OPEN) {
+        ConfigureTermios();
+    }
+}
+
+void SerialPort::SetNumStopBits(NumStopBits numStopBits) {
+    numStopBits_ = numStopBits;
+    if (state_ == State::OPEN) {
+        ConfigureTermios();
+    }
+}
+
+void SerialPort::SetEcho(bool echo) {
+    echo_ = echo;
+    ConfigureTermios();
+}
+
+void SerialPort::SetTimeout(int32_t timeout_ms) {
+    if (timeout_ms < -1) {
+        THROW_EXCEPT(std::string("timeout_ms provided to ") +
+                     "void vz::Tavrel::SerialPort::SetTimeout(int32_t)" +
+                     " was < -1, which is invalid.");
+    }
+    if (timeout_ms > 25500) {
+        THROW_EXCEPT(std::string("timeout_ms provided to ") +
+                     "void vz::Tavrel::SerialPort::SetTimeout(int32_t)" +
+                     " was > 25500, which is invalid.");
+    }
+    if (state_ == State::OPEN) {
+        THROW_EXCEPT(std::string("void vz::Tavrel::SerialPort::SetTimeout(int32_t)") +
+                     " called while state == OPEN.");
+    }
+    timeout_ms_ = timeout_ms;
+}
+
+void SerialPort::Open() {
+    if (device_.empty()) {
+        THROW_EXCEPT("Attempted to open file when file path has not been assigned to.");
+    }
+    // A descriptor still held (an open port, or one whose configuration failed) would leak.
+    if (fileDesc_ != -1) {
+        Close();
+    }
+    // O_NOCTTY: a process without a controlling terminal must not adopt the device as one,
+    // or a hang-up of the device would kill it with SIGHUP instead of being reported.
+    fileDesc_ = ::open(device_.c_str(), O_RDWR | O_NOCTTY);
+    if (fileDesc_ == -1) {
+        THROW_EXCEPT("Could not open device \"" + device_ +
+                     "\". Is the device name correct and do you have read/write permissions?");
+    }
+    ConfigureTermios();
+    state_ = State::OPEN;
+}
+
+void SerialPort::Close() {
+    if (fileDesc_ != -1) {
+        if (::close(fileDesc_) != 0) {
+            THROW_EXCEPT("Tried to close serial port " + device_ + ", but close() failed.");
+        }
+        fileDesc_ = -1;
+    }
+    state_ = State::CLOSED;
+}
+
+State SerialPort::GetState() { return state_; }
+
+void SerialPort::Write(const std::string& data) {
+    if (state_ != State::OPEN) {
+        THROW_EXCEPT(std::string("void vz::Tavrel::SerialPort::Write(const string&)") +
+                     " called but state != OPEN. Please call Open() first.");
+    }
+    if (fileDesc_ < 0) {
+        THROW_EXCEPT(std::string("void vz::Tavrel::SerialPort::Write(const string&)") +
+                     " called but file descriptor < 0, indicating file has not been opened.");
+    }
+    WriteAll(reinterpret_cast<const uint8_t*>(data.data()), data.size());
+}
+
+void SerialPort::WriteBinary(const std::vector<uint8_t>& data) {
+    if (state_ != State::OPEN) {
+        THROW_EXCEPT(
+            std::string("void vz::Tavrel::SerialPort::WriteBinary(const std::vector<unsigned "
+                        "char>&)") +
+            " called but state != OPEN. Please call Open() first.");
+    }
+    if (fileDesc_ < 0) {
+        THROW_EXCEPT(
+            std::string("void vz::Tavrel::SerialPort::WriteBinary(const std::vector<unsigned "
+                        "char>&)") +
+            " called but file descriptor < 0, indicating file has not been opened.");
+    }
+    WriteAll(data.data(), data.size());
+}
+
+// A short count is not success: the rest is sent until all of it is written. Normally this is
+// one call (an empty buffer makes one call of zero bytes).
+void SerialPort::WriteAll(const uint8_t* data, size_t size) {
+    do {
+        const ssize_t written = ::write(fileDesc_, data, size);
+        // No progress on a non-empty buffer would loop forever; report it like a failure.
+        if (written < 0 || (written == 0 && size > 0)) {
+            ThrowTransferError();
+        }
+        data += written;
+        size -= static_cast<size_t>(written);
+    } while (size > 0);
+}
+
+void SerialPort::Read(std::string& data) {
+    const size_t count = ReadIntoBuffer();
+    data.append(reinterpret_cast<const char*>(readBuffer_.data()), count);
+}
+
+void SerialPort::ReadBinary(std::vector<uint8_t>& data) {
+    const size_t count = ReadIntoBuffer();
+    data.insert(data.end(), readBuffer_.begin(), readBuffer_.begin() + count);
+}
+
+size_t SerialPort::ReadIntoBuffer() {
+    const ssize_t count = ::read(fileDesc_, readBuffer_.data(), readBufferSize_);
+    if (count < 0) {
+        ThrowTransferError();
+    }
+    if (count == 0) {
+        // Nothing came: either the timeout ran out or the device is gone. Only a device that
+        // still answers a request is merely quiet.
+        termios2 scratch{};
+        if (::ioctl(fileDesc_, TCGETS2, &scratch) != 0) {
+            ThrowTransferError();
+        }
+    }
+    return static_cast<size_t>(count);
+}
+
+int32_t SerialPort::Available() {
+    if (state_ != State::OPEN) {
+        THROW_EXCEPT(std::string("int32_t vz::Tavrel::SerialPort::Available()") +
+                     " called but state != OPEN. Please call Open() first.");
+    }
+    int32_t count = 0;
+    // A failed count means the device is gone; answering 0 would make it look merely quiet.
+    if (::ioctl(fileDesc_, FIONREAD, &count) != 0) {
+        ThrowTransferError();
+    }
+    return count;
+}
+
+termios2 SerialPort::GetTermios2() {
+    termios2 tty{};
+    if (::ioctl(fileDesc_, TCGETS2, &tty) != 0) {
+        return termios2{};
+    }
+    return tty;
+}
+
+void SerialPort::SetTermios2(termios2 tty) {
+    // The result is deliberately not looked at: a device that refuses is used as it is.
+    ::ioctl(fileDesc_, TCSETS2, &tty);
+}
+
+void SerialPort::ConfigureTermios() {
+    termios2 tty = GetTermios2();
+
+    tty.c_cflag &= ~static_cast<tcflag_t>(CSIZE);
+    switch (numDataBits_) {
+        case NumDataBits::FIVE: tty.c_cflag |= CS5; break;
+        case NumDataBits::SIX: tty.c_cflag |= CS6; break;
+        case NumDataBits::SEVEN: tty.c_cflag |= CS7; break;
+        case NumDataBits::EIGHT: tty.c_cflag |= CS8; break;
+        default: THROW_EXCEPT("numDataBits_ value not supported!");
+    }
+
+    switch (parity_) {
+        case Parity::NONE: tty.c_cflag &= ~static_cast<tcflag_t>(PARENB); break;
+        case Parity::EVEN:
+            tty.c_cflag |= PARENB;
+            tty.c_cflag &= ~static_cast<tcflag_t>(PARODD);
+            break;
+        case Parity::ODD: tty.c_cflag |= (PARENB | PARODD); break;
+        default: THROW_EXCEPT("parity_ value not supported!");
+    }
+
+    switch (numStopBits_) {
+        case NumStopBits::ONE: tty.c_cflag &= ~static_cast<tcflag_t>(CSTOPB); break;
+        case NumStopBits::TWO: tty.c_cflag |= CSTOPB; break;
+        default: THROW_EXCEPT("numStopBits_ value not supported!");
+    }
+
+    switch (hardwareFlowControl_) {
+        case HardwareFlowControl::OFF: tty.c_cflag &= ~static_cast<tcflag_t>(CRTSCTS); break;
+        case HardwareFlowControl::ON: tty.c_cflag |= CRTSCTS; break;
+        default: THROW_EXCEPT("flowControl_ value not supported!");
+    }
+
+    tty.c_cflag |= CREAD | CLOCAL;
+
+    uint32_t speed = baudRateCustom_;
+    if (baudRateType_ == BaudRateType::STANDARD) {
+        const auto index = static_cast<size_t>(baudRateStandard_);
+        if (index >= sizeof(kStandardSpeeds) / sizeof(kStandardSpeeds[0])) {
+            throw std::runtime_error(std::string("baudRate passed to ") +
+                                     "void vz::Tavrel::SerialPort::ConfigureTermios()" +
+                                     " unrecognized.");
+        }
+        speed = kStandardSpeeds[index];
+    }
+    // BOTHER carries the speed as a plain number, so any speed can be set.
+    tty.c_cflag &= ~static_cast<tcflag_t>(CBAUD);
+    tty.c_cflag |= BOTHER;
+    tty.c_ispeed = speed;
+    tty.c_ospeed = speed;
+
+    tty.c_oflag = 0;
+
+    if (timeout_ms_ == -1) {
+        tty.c_cc[VTIME] = 0;
+        tty.c_cc[VMIN] = 1;
+    } else if (timeout_ms_ == 0) {
+        tty.c_cc[VTIME] = 0;
+        tty.c_cc[VMIN] = 0;
+    } else {
+        tty.c_cc[VTIME] = static_cast<cc_t>(timeout_ms_ / 100);
+        tty.c_cc[VMIN] = 0;
+    }
+
+    switch (softwareFlowControl_) {
+        case SoftwareFlowControl::OFF: tty.c_iflag &= ~static_cast<tcflag_t>(IXON | IXOFF | IXANY); break;
+        case SoftwareFlowControl::ON: tty.c_iflag |= (IXON | IXOFF | IXANY); break;
+        default: THROW_EXCEPT("softwareFlowControl_ value not supported!");
+    }
+
+    tty.c_iflag &= ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL);
+
+    tty.c_lflag &= ~static_cast<tcflag_t>(ICANON);
+    if (echo_) {
+        tty.c_lflag |= ECHO;
+    } else {
+        tty.c_lflag &= ~static_cast<tcflag_t>(ECHO);
+    }
+    tty.c_lflag &= ~static_cast<tcflag_t>(ECHOE | ECHONL | ISIG);
+
+    SetTermios2(tty);
+}
+
+}  // namespace Tavrel
+}  // namespace vz

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <asm/termbits.h>
+
+#include <string>
+
+namespace testing_support {
+
+// A pseudo-terminal pair made for one test. The test plays the device on the master; the port
+// under test opens the slave by its path; a second slave descriptor reads the applied settings.
+class Pty {
+public:
+    Pty();
+    ~Pty();
+    Pty(const Pty&) = delete;
+    Pty& operator=(const Pty&) = delete;
+
+    int master() const { return master_; }
+    const std::string& slavePath() const { return slavePath_; }
+
+    // The slave's configuration as the kernel holds it (TCGETS2 on the probe descriptor).
+    termios2 Applied() const;
+    void Preset(const termios2& tty) const;
+
+    // Writes all of data to the master, as the device sending it.
+    void Send(const std::string& data) const;
+    // Closes the master: the slave sees a hang-up.
+    void HangUp();
+
+private:
+    int master_ = -1;
+    int probe_ = -1;
+    std::string slavePath_;
+};
+
+// Entries of /proc/self/fd: what a leaked descriptor makes grow.
+int OpenDescriptorCount();
+
+}  // namespace testing_support
