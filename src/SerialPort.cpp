@@ -21,8 +21,8 @@ namespace {
 constexpr int kTransferErrorValue = 14;
 
 // Speed in baud for each BaudRate value, in enumeration order.
-constexpr uint32_t kStandardSpeeds[] = {0,    50,   75,    110,   134,   150,    200,
-                                        300,  600,  1200,  1800,  2400,  4800,   9600,
+constexpr uint32_t kStandardSpeeds[] = {0,     50,    75,    110,    134,    150,   200,
+                                        300,   600,   1200,  1800,   2400,   4800,  9600,
                                         19200, 38400, 57600, 115200, 230400, 460800};
 
 [[noreturn]] void ThrowTransferError() {
@@ -180,7 +180,9 @@ void SerialPort::Close() {
     state_ = State::CLOSED;
 }
 
-State SerialPort::GetState() { return state_; }
+State SerialPort::GetState() {
+    return state_;
+}
 
 void SerialPort::Write(const std::string& data) {
     if (state_ != State::OPEN) {
@@ -281,33 +283,57 @@ void SerialPort::ConfigureTermios() {
 
     tty.c_cflag &= ~static_cast<tcflag_t>(CSIZE);
     switch (numDataBits_) {
-        case NumDataBits::FIVE: tty.c_cflag |= CS5; break;
-        case NumDataBits::SIX: tty.c_cflag |= CS6; break;
-        case NumDataBits::SEVEN: tty.c_cflag |= CS7; break;
-        case NumDataBits::EIGHT: tty.c_cflag |= CS8; break;
-        default: THROW_EXCEPT("numDataBits_ value not supported!");
+        case NumDataBits::FIVE:
+            tty.c_cflag |= CS5;
+            break;
+        case NumDataBits::SIX:
+            tty.c_cflag |= CS6;
+            break;
+        case NumDataBits::SEVEN:
+            tty.c_cflag |= CS7;
+            break;
+        case NumDataBits::EIGHT:
+            tty.c_cflag |= CS8;
+            break;
+        default:
+            THROW_EXCEPT("numDataBits_ value not supported!");
     }
 
     switch (parity_) {
-        case Parity::NONE: tty.c_cflag &= ~static_cast<tcflag_t>(PARENB); break;
+        case Parity::NONE:
+            tty.c_cflag &= ~static_cast<tcflag_t>(PARENB);
+            break;
         case Parity::EVEN:
             tty.c_cflag |= PARENB;
             tty.c_cflag &= ~static_cast<tcflag_t>(PARODD);
             break;
-        case Parity::ODD: tty.c_cflag |= (PARENB | PARODD); break;
-        default: THROW_EXCEPT("parity_ value not supported!");
+        case Parity::ODD:
+            tty.c_cflag |= (PARENB | PARODD);
+            break;
+        default:
+            THROW_EXCEPT("parity_ value not supported!");
     }
 
     switch (numStopBits_) {
-        case NumStopBits::ONE: tty.c_cflag &= ~static_cast<tcflag_t>(CSTOPB); break;
-        case NumStopBits::TWO: tty.c_cflag |= CSTOPB; break;
-        default: THROW_EXCEPT("numStopBits_ value not supported!");
+        case NumStopBits::ONE:
+            tty.c_cflag &= ~static_cast<tcflag_t>(CSTOPB);
+            break;
+        case NumStopBits::TWO:
+            tty.c_cflag |= CSTOPB;
+            break;
+        default:
+            THROW_EXCEPT("numStopBits_ value not supported!");
     }
 
     switch (hardwareFlowControl_) {
-        case HardwareFlowControl::OFF: tty.c_cflag &= ~static_cast<tcflag_t>(CRTSCTS); break;
-        case HardwareFlowControl::ON: tty.c_cflag |= CRTSCTS; break;
-        default: THROW_EXCEPT("flowControl_ value not supported!");
+        case HardwareFlowControl::OFF:
+            tty.c_cflag &= ~static_cast<tcflag_t>(CRTSCTS);
+            break;
+        case HardwareFlowControl::ON:
+            tty.c_cflag |= CRTSCTS;
+            break;
+        default:
+            THROW_EXCEPT("flowControl_ value not supported!");
     }
 
     tty.c_cflag |= CREAD | CLOCAL;
@@ -342,12 +368,18 @@ void SerialPort::ConfigureTermios() {
     }
 
     switch (softwareFlowControl_) {
-        case SoftwareFlowControl::OFF: tty.c_iflag &= ~static_cast<tcflag_t>(IXON | IXOFF | IXANY); break;
-        case SoftwareFlowControl::ON: tty.c_iflag |= (IXON | IXOFF | IXANY); break;
-        default: THROW_EXCEPT("softwareFlowControl_ value not supported!");
+        case SoftwareFlowControl::OFF:
+            tty.c_iflag &= ~static_cast<tcflag_t>(IXON | IXOFF | IXANY);
+            break;
+        case SoftwareFlowControl::ON:
+            tty.c_iflag |= (IXON | IXOFF | IXANY);
+            break;
+        default:
+            THROW_EXCEPT("softwareFlowControl_ value not supported!");
     }
 
-    tty.c_iflag &= ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL);
+    tty.c_iflag &=
+        ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL);
 
     tty.c_lflag &= ~static_cast<tcflag_t>(ICANON);
     if (echo_) {

@@ -33,7 +33,7 @@ termios2 Opposite() {
 }
 
 class LineConfig : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         pty.Preset(Opposite());
         ResetRecordedTcsets2();
@@ -53,7 +53,8 @@ TEST_F(LineConfig, DefaultsMakeARawEightNOneLine) {
 
     const termios2 tty = pty.Applied();
     EXPECT_EQ(tty.c_cflag & (CSTOPB | CRTSCTS), 0u);
-    EXPECT_EQ(tty.c_cflag & (CREAD | CLOCAL | BOTHER), static_cast<tcflag_t>(CREAD | CLOCAL | BOTHER));
+    EXPECT_EQ(tty.c_cflag & (CREAD | CLOCAL | BOTHER),
+              static_cast<tcflag_t>(CREAD | CLOCAL | BOTHER));
     EXPECT_EQ(tty.c_cflag & 0x000F, 0u);
     EXPECT_EQ(tty.c_ispeed, 57600u);
     EXPECT_EQ(tty.c_ospeed, 57600u);
@@ -86,8 +87,8 @@ TEST_F(LineConfig, EachSettingSetsItsBits) {
          SoftwareFlowControl::OFF, CS5, PARENB, false, false, false},
         {"6O2", NumDataBits::SIX, Parity::ODD, NumStopBits::TWO, HardwareFlowControl::OFF,
          SoftwareFlowControl::OFF, CS6, PARENB | PARODD, true, false, false},
-        {"7E1 rts/cts", NumDataBits::SEVEN, Parity::EVEN, NumStopBits::ONE,
-         HardwareFlowControl::ON, SoftwareFlowControl::OFF, CS7, PARENB, false, true, false},
+        {"7E1 rts/cts", NumDataBits::SEVEN, Parity::EVEN, NumStopBits::ONE, HardwareFlowControl::ON,
+         SoftwareFlowControl::OFF, CS7, PARENB, false, true, false},
         {"8N1 xon/xoff", NumDataBits::EIGHT, Parity::NONE, NumStopBits::ONE,
          HardwareFlowControl::OFF, SoftwareFlowControl::ON, CS8, 0, false, false, true},
     };
@@ -115,7 +116,7 @@ TEST_F(LineConfig, TimeoutBecomesTenthsOfASecond) {
         int32_t timeout;
         int vtime, vmin;
     };
-    const Case cases[] = {{-1, 0, 1}, {0, 0, 0}, {1, 0, 0}, {99, 0, 0},
+    const Case cases[] = {{-1, 0, 1},  {0, 0, 0},   {1, 0, 0},   {99, 0, 0},
                           {100, 1, 0}, {150, 1, 0}, {199, 1, 0}, {25500, 255, 0}};
     for (const Case& c : cases) {
         SerialPort port(pty.slavePath(), BaudRate::B_9600);

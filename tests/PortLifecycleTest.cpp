@@ -88,8 +88,9 @@ TEST(PortLifecycle, TimeoutRangeIsCheckedBeforeState) {
         EXPECT_TRUE(ThrowsPortException([&] { port->SetTimeout(INT32_MIN); }, tooSmall));
         EXPECT_TRUE(ThrowsPortException([&] { port->SetTimeout(25501); }, tooLarge));
     }
-    EXPECT_TRUE(ThrowsPortException([&] { open.SetTimeout(100); },
-                                    std::string(kTimeoutSignature) + " called while state == OPEN."));
+    EXPECT_TRUE(
+        ThrowsPortException([&] { open.SetTimeout(100); },
+                            std::string(kTimeoutSignature) + " called while state == OPEN."));
 }
 
 // A bad value stored while closed is reported by the next Open, which keeps the descriptor
@@ -135,7 +136,8 @@ TEST(PortLifecycle, BadFlowControlIsReportedAndItsDescriptorFreed) {
         const char* message;
     };
     const Case cases[] = {
-        {Bad<HardwareFlowControl>(2), SoftwareFlowControl::OFF, "flowControl_ value not supported!"},
+        {Bad<HardwareFlowControl>(2), SoftwareFlowControl::OFF,
+         "flowControl_ value not supported!"},
         {HardwareFlowControl::OFF, Bad<SoftwareFlowControl>(2),
          "softwareFlowControl_ value not supported!"},
     };
@@ -173,20 +175,20 @@ TEST(PortLifecycle, BadStandardBaudRateIsAPlainRuntimeError) {
 // Checks are made in the order of the configuration, so the first bad setting is the one named.
 TEST(PortLifecycle, FirstBadSettingInConfigurationOrderIsReported) {
     Pty pty;
-    SerialPort dataAndParity(pty.slavePath(), BaudRate::B_9600, Bad<NumDataBits>(9),
-                             Bad<Parity>(9), NumStopBits::ONE);
-    EXPECT_TRUE(ThrowsPortException([&] { dataAndParity.Open(); },
-                                    "numDataBits_ value not supported!"));
-    SerialPort parityAndStop(pty.slavePath(), BaudRate::B_9600, NumDataBits::EIGHT,
-                             Bad<Parity>(9), Bad<NumStopBits>(9));
+    SerialPort dataAndParity(pty.slavePath(), BaudRate::B_9600, Bad<NumDataBits>(9), Bad<Parity>(9),
+                             NumStopBits::ONE);
     EXPECT_TRUE(
-        ThrowsPortException([&] { parityAndStop.Open(); }, "parity_ value not supported!"));
+        ThrowsPortException([&] { dataAndParity.Open(); }, "numDataBits_ value not supported!"));
+    SerialPort parityAndStop(pty.slavePath(), BaudRate::B_9600, NumDataBits::EIGHT, Bad<Parity>(9),
+                             Bad<NumStopBits>(9));
+    EXPECT_TRUE(ThrowsPortException([&] { parityAndStop.Open(); }, "parity_ value not supported!"));
     SerialPort flowAndBaud(pty.slavePath(), Bad<BaudRate>(99), NumDataBits::EIGHT, Parity::NONE,
                            NumStopBits::ONE, Bad<HardwareFlowControl>(9),
                            Bad<SoftwareFlowControl>(9));
-    EXPECT_TRUE(ThrowsPortException([&] { flowAndBaud.Open(); }, "flowControl_ value not supported!"));
-    SerialPort baudAndSoftware(pty.slavePath(), Bad<BaudRate>(99), NumDataBits::EIGHT,
-                               Parity::NONE, NumStopBits::ONE, HardwareFlowControl::OFF,
+    EXPECT_TRUE(
+        ThrowsPortException([&] { flowAndBaud.Open(); }, "flowControl_ value not supported!"));
+    SerialPort baudAndSoftware(pty.slavePath(), Bad<BaudRate>(99), NumDataBits::EIGHT, Parity::NONE,
+                               NumStopBits::ONE, HardwareFlowControl::OFF,
                                Bad<SoftwareFlowControl>(9));
     EXPECT_THROW(
         try { baudAndSoftware.Open(); } catch (const Exception&) { FAIL() << "wrong order"; },

@@ -23,9 +23,8 @@ inline ::testing::AssertionResult ThrowsPortException(const std::function<void()
             return ::testing::AssertionFailure() << "no file:line prefix in: " << text;
         }
         if (match.suffix().str() != message) {
-            return ::testing::AssertionFailure()
-                   << "message is \"" << match.suffix().str() << "\", expected \"" << message
-                   << "\"";
+            return ::testing::AssertionFailure() << "message is \"" << match.suffix().str()
+                                                 << "\", expected \"" << message << "\"";
         }
         return ::testing::AssertionSuccess();
     } catch (const std::exception& e) {

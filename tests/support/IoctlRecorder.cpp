@@ -11,8 +11,12 @@ namespace {
 Tcsets2Record record;
 }
 
-const Tcsets2Record& RecordedTcsets2() { return record; }
-void ResetRecordedTcsets2() { record = Tcsets2Record{}; }
+const Tcsets2Record& RecordedTcsets2() {
+    return record;
+}
+void ResetRecordedTcsets2() {
+    record = Tcsets2Record{};
+}
 
 }  // namespace testing_support
 
