@@ -3,6 +3,7 @@
 #include <asm/ioctls.h>
 #include <dirent.h>
 #include <fcntl.h>
+#include <poll.h>
 #include <stdlib.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
@@ -19,7 +20,7 @@ namespace {
 }  // namespace
 
 Pty::Pty() {
-    master_ = posix_openpt(O_RDWR | O_NOCTTY);
+    master_ = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
     if (master_ < 0)
         Fail("posix_openpt");
     if (grantpt(master_) != 0 || unlockpt(master_) != 0)
@@ -28,7 +29,7 @@ Pty::Pty() {
     if (ptsname_r(master_, name, sizeof name) != 0)
         Fail("ptsname_r");
     slavePath_ = name;
-    probe_ = open(name, O_RDWR | O_NOCTTY);
+    probe_ = open(name, O_RDWR | O_NOCTTY | O_CLOEXEC);
     if (probe_ < 0)
         Fail("open slave");
 }
@@ -60,6 +61,19 @@ void Pty::Send(const std::string& data) const {
             Fail("write master");
         done += static_cast<size_t>(n);
     }
+}
+
+std::string Pty::Receive(int firstMs, int settleMs) const {
+    std::string got;
+    pollfd fd{master_, POLLIN, 0};
+    char buffer[4096];
+    for (int wait = firstMs; poll(&fd, 1, wait) == 1 && (fd.revents & POLLIN); wait = settleMs) {
+        const ssize_t n = read(master_, buffer, sizeof buffer);
+        if (n <= 0)
+            break;
+        got.append(buffer, static_cast<size_t>(n));
+    }
+    return got;
 }
 
 void Pty::HangUp() {

@@ -24,6 +24,8 @@ class Pty {
 
     // Writes all of data to the master, as the device sending it.
     void Send(const std::string& data) const;
+    // What the port sent: waits up to first for a byte, then takes what follows within settle.
+    std::string Receive(int firstMs = 5000, int settleMs = 20) const;
     // Closes the master: the slave sees a hang-up.
     void HangUp();
 

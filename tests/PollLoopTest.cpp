@@ -1,0 +1,118 @@
+// The poll loop on a real port, with the test playing the device: whatever the device sends,
+// a frame is drawn by the rules or the loop ends with an error that says what went wrong.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <sstream>
+#include <system_error>
+#include <thread>
+
+#include "PollLoop.hpp"
+#include "Viewer.hpp"
+#include "support/Frames.hpp"
+#include "support/Pty.hpp"
+
+using namespace std::chrono_literals;
+using testing_support::Pty;
+
+namespace {
+
+enum class Then { NOTHING, HANG_UP, FALL_SILENT };
+
+struct Fault {
+    const char* name;
+    std::string sent;  // the device's whole answer to the first request
+    Then then;
+    std::string drawn;  // the frame, when one is drawn
+    std::string error;  // the one-line failure, when the loop ends with one
+};
+
+const std::string kGarbage("\x01\xfe\xff\x80\x1b[2J\x7f", 9);
+
+std::vector<Fault> Faults() {
+    const std::string blank = " ";
+    const std::string light = "\u2591", dark = "\u2593";
+    const std::string hangUpError =
+        "reading or writing \"port\" failed: the device stopped answering (unplugged or reset)";
+    return {
+        {"hang-up mid-reply", "21|22|2", Then::HANG_UP, "", hangUpError},
+        {"silent mid-reply", "21|22|2", Then::FALL_SILENT, "", hangUpError},
+        {"no marker in 1 MiB", std::string(kMaxReplyBytes + 255, '7'), Then::NOTHING, "",
+         "the reply grew to 1 MiB (1048576 bytes) without the \"@\" that ends it"},
+        {"binary garbage", kGarbage + "|\n@", Then::NOTHING, "",
+         "reading 1 of the frame is not a number: \"\\x01\xfe\xff\x80\\x1b[2J\\x7f\""},
+        {"NUL bytes", std::string("21\0x|\0|\n@", 9), Then::NOTHING, "",
+         "reading 2 of the frame is not a number: \"\\x00\""},
+        {"invalid UTF-8", "\xc3\x28|\n@", Then::NOTHING, "",
+         "reading 1 of the frame is not a number: \"\xc3(\""},
+        {"a long piece", "21|" + std::string(5000, 'q') + "|\n@", Then::NOTHING, "",
+         "reading 2 of the frame is not a number: \"" + std::string(40, 'q') + "\"..."},
+        {"a long number", "2" + std::string(5000, '1') + "e-4999|\n@", Then::NOTHING, light, ""},
+        {"nan and infinities", "nan|inf|-inf|21|\n@", Then::NOTHING, blank + blank + blank + light,
+         ""},
+        {"hex floats", "0x1.6p4|0x1Fp0|\n@", Then::NOTHING, light + dark, ""},
+        {"too large", "21|1e39|\n@", Then::NOTHING, "",
+         "reading 2 of the frame is out of range for a float: \"1e39\""},
+        {"too small", "1e-50|\n@", Then::NOTHING, "",
+         "reading 1 of the frame is out of range for a float: \"1e-50\""},
+        {"a lone marker", "@", Then::NOTHING, "", ""},
+        {"marker first", "@21|22|\n", Then::NOTHING, "",
+         "reading 1 of the frame is not a number: \"@21\""},
+    };
+}
+
+}  // namespace
+
+TEST(PollLoop, EveryFaultEndsByTheRules) {
+    for (const Fault& fault : Faults()) {
+        SCOPED_TRACE(fault.name);
+        Pty pty;
+        vz::Tavrel::SerialPort port(pty.slavePath(), vz::Tavrel::BaudRate::B_460800);
+        port.SetTimeout(kSensorTimeoutMs);
+        port.Open();
+        std::string requests, afterwards;
+        std::thread device([&] {
+            requests = pty.Receive();
+            pty.Send(fault.sent);
+            if (fault.then == Then::FALL_SILENT)
+                afterwards = pty.Receive(1000, 0);
+            if (fault.then != Then::NOTHING)
+                pty.HangUp();
+        });
+        std::ostringstream out;
+        std::string error;
+        const auto start = std::chrono::steady_clock::now();
+        try {
+            RunPollLoop(port, out, 1);
+        } catch (const std::exception& e) {
+            error = DescribeFailure(e, "port");
+        }
+        const double seconds =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        device.join();
+        EXPECT_EQ(requests, "@");
+        EXPECT_EQ(afterwards, "") << "asked again while the reply was incomplete";
+        EXPECT_EQ(error, fault.error);
+        EXPECT_EQ(out.str(), fault.drawn);
+        EXPECT_LT(seconds, fault.then == Then::FALL_SILENT ? 3.0 : 2.0);
+    }
+}
+
+TEST(PollLoop, RequestsOneFrameAfterAnother) {
+    Pty pty;
+    vz::Tavrel::SerialPort port(pty.slavePath(), vz::Tavrel::BaudRate::B_460800);
+    port.SetTimeout(kSensorTimeoutMs);
+    port.Open();
+    std::thread device([&] {
+        for (int frame = 0; frame < 3; ++frame) {
+            if (pty.Receive() != "@")
+                return;
+            pty.Send(testing_support::KnownReply(frame));
+        }
+    });
+    std::ostringstream out;
+    RunPollLoop(port, out, 3);
+    device.join();
+    EXPECT_EQ(out.str(), testing_support::KnownDrawing(0) + testing_support::KnownDrawing(1) +
+                             testing_support::KnownDrawing(2));
+}

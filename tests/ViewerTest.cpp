@@ -1,0 +1,193 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <sstream>
+
+#include "Draw.hpp"
+#include "PollLoop.hpp"
+#include "Readings.hpp"
+#include "Split.hpp"
+
+namespace {
+
+const std::string kBlank = " ", kLight = "\u2591", kMedium = "\u2592", kDark = "\u2593",
+                  kFull = "\u2588";
+
+// Keeps what is written and counts the flushes.
+class RecordingBuffer : public std::stringbuf {
+  public:
+    int flushes = 0;
+
+  protected:
+    int sync() override {
+        ++flushes;
+        return 0;
+    }
+};
+
+struct Drawn {
+    std::string text;
+    int flushes;
+};
+
+Drawn Draw(const std::vector<float>& readings) {
+    RecordingBuffer buffer;
+    std::ostream out(&buffer);
+    DrawFrame(readings, out);
+    return {buffer.str(), buffer.flushes};
+}
+
+std::string Repeat(const std::string& glyph, size_t times) {
+    std::string text;
+    for (size_t i = 0; i < times; ++i)
+        text += glyph;
+    return text;
+}
+
+}  // namespace
+
+TEST(Split, KeepsOnlyPiecesFollowedByTheDelimiter) {
+    struct Case {
+        std::string text, delimiter;
+        std::vector<std::string> pieces;
+    };
+    const Case cases[] = {
+        {"1.5|2.5|3.5|", "|", {"1.5", "2.5", "3.5"}},
+        {"1.5|2.5", "|", {"1.5"}},
+        {"no delimiter", "|", {}},
+        {"", "|", {}},
+        {"|", "|", {""}},
+        {"||x||", "|", {"", "", "x", ""}},
+        {"a--b---c--", "--", {"a", "b", "-c"}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(split(c.text, c.delimiter), c.pieces) << c.text;
+    }
+    EXPECT_THROW(split("a|b|", ""), std::invalid_argument);
+}
+
+TEST(Readings, ConvertAsStofDoes) {
+    struct Case {
+        std::string piece;
+        float value;
+    };
+    const Case cases[] = {
+        {"23.45", 23.45f},   {"  \t\n-1.5", -1.5f},    {"30.1\r", 30.1f},
+        {"1e3xyz", 1000.0f}, {"0x1p4", 16.0f},         {"+7", 7.0f},
+        {"inf", INFINITY},   {"-Infinity", -INFINITY}, {"36.999999", 37.0f},
+    };
+    for (const Case& c : cases) {
+        const std::vector<float> readings = ToReadings({c.piece});
+        ASSERT_EQ(readings.size(), 1u);
+        EXPECT_EQ(readings[0], c.value) << QuotePiece(c.piece);
+    }
+    EXPECT_TRUE(std::isnan(ToReadings({"nan"})[0]));
+    EXPECT_TRUE(std::isnan(ToReadings({"-NAN(123)"})[0]));
+}
+
+TEST(Readings, BadPieceIsNamedByPositionAndQuoted) {
+    struct Case {
+        std::vector<std::string> pieces;
+        std::string message;
+    };
+    const Case cases[] = {
+        {{"1", ""}, "reading 2 of the frame is not a number: \"\""},
+        {{"abc"}, "reading 1 of the frame is not a number: \"abc\""},
+        {{"1", "2", "-"}, "reading 3 of the frame is not a number: \"-\""},
+        {{"1e39"}, "reading 1 of the frame is out of range for a float: \"1e39\""},
+        {{"1", "-1e39"}, "reading 2 of the frame is out of range for a float: \"-1e39\""},
+        {{"1e-50"}, "reading 1 of the frame is out of range for a float: \"1e-50\""},
+        {{"\x01\t\r\n\x7f"}, "reading 1 of the frame is not a number: \"\\x01\\t\\r\\n\\x7f\""},
+        {{std::string(50, 'z')},
+         "reading 1 of the frame is not a number: \"" + std::string(40, 'z') + "\"..."},
+    };
+    for (const Case& c : cases) {
+        try {
+            ToReadings(c.pieces);
+            ADD_FAILURE() << "accepted " << c.message;
+        } catch (const ReplyError& e) {
+            EXPECT_EQ(e.what(), c.message);
+        }
+    }
+}
+
+TEST(Draw, BandsAreTestedOnTheFloat) {
+    struct Case {
+        float reading;
+        const std::string& glyph;
+    };
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const Case cases[] = {
+        {19.99f, kBlank},   {20.0f, kLight},
+        {24.99f, kLight},   {25.0f, kMedium},
+        {28.99f, kMedium},  {29.0f, kDark},
+        {32.99f, kDark},    {33.0f, kFull},
+        {36.99f, kFull},    {std::nextafter(37.0f, 0.0f), kFull},
+        {37.0f, kBlank},    {0.0f, kBlank},
+        {-20.0f, kBlank},   {nan, kBlank},
+        {INFINITY, kBlank}, {-INFINITY, kBlank},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(GlyphFor(c.reading), c.glyph) << c.reading;
+    }
+}
+
+TEST(Draw, OnlyCompleteRowsEndAndFlush) {
+    struct Case {
+        size_t readings;
+        size_t lines, openCells;
+    };
+    const Case cases[] = {{0, 0, 0},     {1, 0, 1},    {32, 1, 0},
+                          {767, 23, 31}, {768, 24, 0}, {800, 24, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.readings);
+        const Drawn drawn = Draw(std::vector<float>(c.readings, 30.0f));
+        const std::string row = Repeat(kDark, 32) + "\n";
+        EXPECT_EQ(drawn.text, Repeat(row, c.lines) + Repeat(kDark, c.openCells));
+        EXPECT_EQ(drawn.flushes, static_cast<int>(c.lines));
+    }
+}
+
+TEST(Draw, CellsFollowTheRowMajorOrder) {
+    std::vector<float> readings(768, 0.0f);
+    readings[0] = 21;           // row 0, column 0
+    readings[31] = 34;          // row 0, column 31
+    readings[5 * 32 + 2] = 26;  // row 5, column 2
+    readings[767] = 30;         // row 23, column 31
+    readings.push_back(34);     // the 769th is not drawn
+    const std::string text = Draw(readings).text;
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    ASSERT_EQ(lines.size(), 24u);
+    EXPECT_EQ(lines[0], kLight + Repeat(kBlank, 30) + kFull);
+    EXPECT_EQ(lines[5], Repeat(kBlank, 2) + kMedium + Repeat(kBlank, 29));
+    EXPECT_EQ(lines[23], Repeat(kBlank, 31) + kDark);
+    EXPECT_EQ(lines[1], Repeat(kBlank, 32));
+}
+
+TEST(DrawReply, CutsTwoCharactersThenSplitsConvertsAndDraws) {
+    struct Case {
+        std::string reply, drawn;
+    };
+    const Case cases[] = {
+        {"21.5|26.5|30.5|@\n", kLight + kMedium + kDark},
+        {"21.5|26.5|@", kLight},           // the cut takes "|@": the last reading is lost
+        {"@", ""},                         // one character: nothing is cut, no piece
+        {"21|26|@34|", kLight + kMedium},  // what followed "@" stays in the text
+        {"36.999999|33|\r\n", kBlank + kFull},
+    };
+    for (const Case& c : cases) {
+        std::ostringstream out;
+        DrawReply(c.reply, out);
+        EXPECT_EQ(out.str(), c.drawn) << c.reply;
+    }
+}
+
+TEST(DrawReply, BadPieceDrawsNothing) {
+    std::ostringstream out;
+    EXPECT_THROW(DrawReply("30|31|x|32|@\n", out), ReplyError);
+    EXPECT_EQ(out.str(), "");
+}
