@@ -22,26 +22,20 @@ using testing_support::SandboxedProgram;
 namespace {
 
 class Heatmap : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
-        if (auto reason = SandboxedProgram::Unavailable())
-            GTEST_SKIP() << *reason;
+        if (auto reason = SandboxedProgram::Unavailable()) GTEST_SKIP() << *reason;
         pty.Preset(termios2{});  // raw until the program configures it: nothing echoed back
     }
     void Start(bool withDevice = true) {
-        program.emplace(HEATMAP_PATH, withDevice ? pty.slavePath() : "");
+        sandbox.emplace(HEATMAP_PATH, withDevice ? pty.slavePath() : "");
+        program = &sandbox->process();
     }
-    // Exit status, checked to be a plain exit; -1 when it did not end within limit.
-    int ExitCode(std::chrono::milliseconds limit) {
-        const auto status = program->WaitForExit(limit);
-        if (!status)
-            return -1;
-        EXPECT_TRUE(WIFEXITED(*status)) << "ended by signal " << WTERMSIG(*status);
-        return WIFEXITED(*status) ? WEXITSTATUS(*status) : -1;
-    }
+    int ExitCode(std::chrono::milliseconds limit) { return program->ExitCode(limit); }
 
     Pty pty;
-    std::optional<SandboxedProgram> program;
+    std::optional<SandboxedProgram> sandbox;
+    testing_support::ChildProcess* program = nullptr;
 };
 
 // Read system calls and CPU ticks of a process so far.
@@ -53,8 +47,7 @@ Usage UsageOf(pid_t pid) {
     Usage usage;
     std::ifstream io("/proc/" + std::to_string(pid) + "/io");
     for (std::string key; io >> key;) {
-        if (key == "syscr:")
-            io >> usage.reads;
+        if (key == "syscr:") io >> usage.reads;
     }
     std::ifstream statFile("/proc/" + std::to_string(pid) + "/stat");
     std::string stat((std::istreambuf_iterator<char>(statFile)), {});

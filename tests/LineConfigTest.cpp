@@ -33,7 +33,7 @@ termios2 Opposite() {
 }
 
 class LineConfig : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         pty.Preset(Opposite());
         ResetRecordedTcsets2();

@@ -74,10 +74,8 @@ TEST(PollLoop, EveryFaultEndsByTheRules) {
         std::thread device([&] {
             requests = pty.Receive();
             pty.Send(fault.sent);
-            if (fault.then == Then::FALL_SILENT)
-                afterwards = pty.Receive(1000, 0);
-            if (fault.then != Then::NOTHING)
-                pty.HangUp();
+            if (fault.then == Then::FALL_SILENT) afterwards = pty.Receive(1000, 0);
+            if (fault.then != Then::NOTHING) pty.HangUp();
         });
         std::ostringstream out;
         std::string error;
@@ -105,8 +103,7 @@ TEST(PollLoop, RequestsOneFrameAfterAnother) {
     port.Open();
     std::thread device([&] {
         for (int frame = 0; frame < 3; ++frame) {
-            if (pty.Receive() != "@")
-                return;
+            if (pty.Receive() != "@") return;
             pty.Send(testing_support::KnownReply(frame));
         }
     });

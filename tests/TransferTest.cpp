@@ -33,7 +33,7 @@ namespace {
 }
 
 class Transfer : public ::testing::Test {
-  protected:
+protected:
     void OpenWithTimeout(int32_t timeout) {
         port.SetTimeout(timeout);
         port.Open();
@@ -51,8 +51,7 @@ class Transfer : public ::testing::Test {
         char buffer[4096];
         while (got.size() < count) {
             const ssize_t n = read(pty.master(), buffer, sizeof buffer);
-            if (n <= 0)
-                break;
+            if (n <= 0) break;
             got.append(buffer, static_cast<size_t>(n));
         }
         return got;
@@ -189,8 +188,7 @@ TEST_F(Transfer, LargeWriteArrivesWholeWhileTheDeviceReadsSlowly) {
         char buffer[512];
         while (got.size() < sent.size()) {
             const ssize_t n = read(pty.master(), buffer, sizeof buffer);
-            if (n <= 0)
-                break;
+            if (n <= 0) break;
             got.append(buffer, static_cast<size_t>(n));
             std::this_thread::sleep_for(std::chrono::microseconds(200));
         }

@@ -16,10 +16,10 @@ const std::string kBlank = " ", kLight = "\u2591", kMedium = "\u2592", kDark = "
 
 // Keeps what is written and counts the flushes.
 class RecordingBuffer : public std::stringbuf {
-  public:
+public:
     int flushes = 0;
 
-  protected:
+protected:
     int sync() override {
         ++flushes;
         return 0;

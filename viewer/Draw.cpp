@@ -5,14 +5,10 @@
 
 const char* GlyphFor(float reading) {
     // Written so that NaN fails the first test and lands on the blank.
-    if (!(reading >= 20.0f) || reading >= 37.0f)
-        return " ";
-    if (reading < 25.0f)
-        return "\u2591";
-    if (reading < 29.0f)
-        return "\u2592";
-    if (reading < 33.0f)
-        return "\u2593";
+    if (!(reading >= 20.0f) || reading >= 37.0f) return " ";
+    if (reading < 25.0f) return "\u2591";
+    if (reading < 29.0f) return "\u2592";
+    if (reading < 33.0f) return "\u2593";
     return "\u2588";
 }
 

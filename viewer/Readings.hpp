@@ -6,7 +6,7 @@
 
 // A reply the viewer cannot use; its text says what was wrong and where.
 class ReplyError : public std::runtime_error {
-  public:
+public:
     using std::runtime_error::runtime_error;
 };
 

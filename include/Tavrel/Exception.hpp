@@ -9,7 +9,7 @@ namespace Tavrel {
 // The library's own error: the text leads with the source file and line that threw, so a caller
 // who only prints what() can still find the cause.
 class Exception : public std::runtime_error {
-  public:
+public:
     Exception(const char* file, int line, const std::string& message)
         : std::runtime_error(message),
           text_(std::string(file) + ":" + std::to_string(line) + ": " + message) {}
@@ -18,7 +18,7 @@ class Exception : public std::runtime_error {
 
     const char* what() const noexcept override { return text_.c_str(); }
 
-  private:
+private:
     std::string text_;
 };
 

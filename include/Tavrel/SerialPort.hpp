@@ -58,7 +58,7 @@ enum class State { CLOSED, OPEN };
 // Failures are thrown: Exception for misuse, bad settings and failed open/close calls,
 // std::system_error (value 14) for failed transfers, std::runtime_error for a bad BaudRate.
 class SerialPort {
-  public:
+public:
     SerialPort();
     SerialPort(const std::string& device, BaudRate baudRate);
     SerialPort(const std::string& device, uint32_t baudRate);
@@ -100,7 +100,7 @@ class SerialPort {
 
     State GetState();
 
-  private:
+private:
     void ConfigureTermios();
     termios2 GetTermios2();
     void SetTermios2(termios2 tty);

@@ -9,7 +9,7 @@ namespace testing_support {
 // A pseudo-terminal pair made for one test. The test plays the device on the master; the port
 // under test opens the slave by its path; a second slave descriptor reads the applied settings.
 class Pty {
-  public:
+public:
     Pty();
     ~Pty();
     Pty(const Pty&) = delete;
@@ -29,7 +29,7 @@ class Pty {
     // Closes the master: the slave sees a hang-up.
     void HangUp();
 
-  private:
+private:
     int master_ = -1;
     int probe_ = -1;
     std::string slavePath_;

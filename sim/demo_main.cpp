@@ -1,0 +1,65 @@
+// heatmap-demo: the viewer's own poll loop against a simulated sensor, in one process.
+#include <iostream>
+#include <thread>
+
+#include "Options.hpp"
+#include "Sensor.hpp"
+#include "Viewer.hpp"
+
+namespace {
+
+const char* const kHelp =
+    "Usage: heatmap-demo [--frames N] [--fps F]\n"
+    "\n"
+    "Shows the heat map without hardware: a simulated sensor answers on the master of a\n"
+    "pseudo-terminal (in a thread), and the same poll loop as heatmap reads it through a\n"
+    "SerialPort opened on the slave with heatmap's settings (460800 baud 8N1, timeout 150 ms).\n"
+    "\n"
+    "  --frames N  stop after N frames and exit 0 (default: run until interrupted)\n"
+    "  --fps F     at most F frames a second (default 8; 0 answers at once)\n"
+    "  --help      show this text\n";
+
+int Fail(const std::string& what, int status) {
+    const std::string line = "heatmap-demo: " + what + "\n";
+    std::cerr.write(line.data(), static_cast<std::streamsize>(line.size()));
+    return status;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    SimOptions options;
+    try {
+        options = ParseOptions(argc, argv, OptionSet{});
+    } catch (const UsageError& e) {
+        return Fail(std::string(e.what()) + " (try --help)", 2);
+    }
+    if (options.help) {
+        std::cout << kHelp;
+        return 0;
+    }
+    try {
+        PtyPair pty;
+        pty.HoldSlave();
+        std::atomic<bool> stop{false};
+        std::thread sensor([&] {
+            try {
+                ServeSensor(pty.master(), SensorPace{options.fps, 0}, std::nullopt, stop);
+            } catch (const std::exception& e) {
+                Fail(std::string("the simulated sensor failed: ") + e.what(), 1);
+            }
+        });
+        struct Join {
+            std::atomic<bool>& stop;
+            std::thread& thread;
+            ~Join() {
+                stop = true;
+                thread.join();
+            }
+        } join{stop, sensor};
+        RunViewer(pty.slavePath(), std::cout, options.frames);
+    } catch (const std::exception& e) {
+        return Fail(DescribeFailure(e, "the demo's pseudo-terminal"), 1);
+    }
+    return 0;
+}

@@ -1,0 +1,103 @@
+// heatmap-sim: the simulated sensor on a pseudo-terminal, for other programs to read.
+#include <signal.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <iostream>
+
+#include "Options.hpp"
+#include "Sensor.hpp"
+
+namespace {
+
+const char* const kHelp =
+    "Usage: heatmap-sim [--fps F] [--frames N] [--link PATH] [--bytes-per-second B]\n"
+    "\n"
+    "Serves a simulated heat sensor on a pseudo-terminal: every \"@\" it receives is answered\n"
+    "with one frame of 768 readings. The first line of output is the slave's path; open it\n"
+    "at any speed, 8N1, raw. Runs until interrupted, or until N frames are served and the last\n"
+    "one has been read.\n"
+    "\n"
+    "  --fps F                at most F frames a second (default 8; 0 answers at once)\n"
+    "  --frames N             stop after N frames\n"
+    "  --link PATH            make a symbolic link PATH to the slave, removed on exit; an\n"
+    "                         existing PATH is never replaced\n"
+    "                         (as root, --link /dev/ttyACM0 lets heatmap itself read it)\n"
+    "  --bytes-per-second B   send replies no faster than B bytes a second (default: no limit;\n"
+    "                         460800 baud 8N1 is 46080)\n"
+    "  --help                 show this text\n";
+
+std::atomic<bool> stopRequested{false};
+
+void RequestStop(int) {
+    stopRequested = true;
+}
+
+int Fail(const std::string& what, int status) {
+    const std::string line = "heatmap-sim: " + what + "\n";
+    std::cerr.write(line.data(), static_cast<std::streamsize>(line.size()));
+    return status;
+}
+
+// Without SA_RESTART, so that a waiting poll returns and the loop sees the request.
+void StopOnSignals() {
+    struct sigaction action {};
+    action.sa_handler = RequestStop;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGINT, &action, nullptr);
+    sigaction(SIGTERM, &action, nullptr);
+    sigaction(SIGHUP, &action, nullptr);
+}
+
+// The link exists from construction to destruction, and is only removed if it is still ours.
+class Link {
+public:
+    Link(const std::string& path, const std::string& target) : path_(path), target_(target) {
+        if (path_.empty()) return;
+        if (symlink(target_.c_str(), path_.c_str()) != 0) {
+            throw std::runtime_error("cannot make the link " + path_ + ": " + std::strerror(errno) +
+                                     (errno == EEXIST ? " (it is never replaced)" : ""));
+        }
+    }
+    ~Link() {
+        if (path_.empty()) return;
+        char target[4096];
+        const ssize_t n = readlink(path_.c_str(), target, sizeof target);
+        if (n >= 0 && std::string(target, static_cast<size_t>(n)) == target_) {
+            unlink(path_.c_str());
+        }
+    }
+    Link(const Link&) = delete;
+    Link& operator=(const Link&) = delete;
+
+private:
+    std::string path_, target_;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    SimOptions options;
+    try {
+        options = ParseOptions(argc, argv, OptionSet{true, true});
+    } catch (const UsageError& e) {
+        return Fail(std::string(e.what()) + " (try --help)", 2);
+    }
+    if (options.help) {
+        std::cout << kHelp;
+        return 0;
+    }
+    try {
+        StopOnSignals();
+        PtyPair pty;
+        pty.HoldSlave();
+        Link link(options.link, pty.slavePath());
+        std::cout << pty.slavePath() << std::endl;
+        ServeSensor(pty.master(), SensorPace{options.fps, options.bytesPerSecond}, options.frames,
+                    stopRequested);
+    } catch (const std::exception& e) {
+        return Fail(e.what(), 1);
+    }
+    return 0;
+}

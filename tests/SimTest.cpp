@@ -1,0 +1,155 @@
+// The simulated sensor and the two programs built on it.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <fstream>
+#include <set>
+#include <sstream>
+
+#include "PollLoop.hpp"
+#include "Readings.hpp"
+#include "Scene.hpp"
+#include "Split.hpp"
+#include "Viewer.hpp"
+#include "support/ChildProcess.hpp"
+
+using namespace std::chrono_literals;
+using testing_support::ChildProcess;
+
+namespace {
+
+// 0 below 20, 1 to 4 for the shades, 5 from 37 up.
+int BandOf(float reading) {
+    const float edges[] = {20, 25, 29, 33, 37};
+    int band = 0;
+    while (band < 5 && reading >= edges[band])
+        ++band;
+    return band;
+}
+
+class TempDir {
+public:
+    TempDir() {
+        char dir[] = "/tmp/tavrel-sim-XXXXXX";
+        path = mkdtemp(dir);
+    }
+    ~TempDir() {
+        unlink((path + "/link").c_str());
+        unlink((path + "/taken").c_str());
+        rmdir(path.c_str());
+    }
+    std::string path;
+};
+
+bool IsLink(const std::string& path) {
+    struct stat info {};
+    return lstat(path.c_str(), &info) == 0 && S_ISLNK(info.st_mode);
+}
+
+}  // namespace
+
+TEST(Scene, ReplyParsesWholeAndShowsEveryBand) {
+    Scene scene;
+    for (int frame = 0; frame < 50; ++frame) {
+        const std::string reply = Scene::FormatReply(scene.NextFrame());
+        ASSERT_EQ(reply.substr(reply.size() - 2), "\n@");
+        // The viewer's steps: cut two characters, split, convert.
+        const std::vector<float> readings =
+            ToReadings(split(reply.substr(0, reply.size() - 2), "|"));
+        ASSERT_EQ(readings.size(), 768u);
+        std::set<int> bands;
+        for (float reading : readings)
+            bands.insert(BandOf(reading));
+        EXPECT_EQ(bands, (std::set<int>{0, 1, 2, 3, 4, 5})) << "frame " << frame;
+    }
+}
+
+TEST(Scene, TheBlobMoves) {
+    Scene scene;
+    const std::vector<float> first = scene.NextFrame();
+    std::vector<float> later;
+    for (int frame = 0; frame < 16; ++frame)
+        later = scene.NextFrame();
+    int changedBands = 0;
+    for (size_t i = 0; i < first.size(); ++i)
+        changedBands += BandOf(first[i]) != BandOf(later[i]);
+    EXPECT_GT(changedBands, 50);
+}
+
+TEST(HeatmapDemo, DrawsTheRequestedFramesAndExits) {
+    ChildProcess demo({HEATMAP_DEMO_PATH, "--frames", "3"});
+    ASSERT_EQ(demo.ExitCode(10s), 0) << demo.Err();
+    std::istringstream lines(demo.Out());
+    int count = 0;
+    const std::set<std::string> glyphs = {" ", "\u2591", "\u2592", "\u2593", "\u2588"};
+    for (std::string line; std::getline(lines, line); ++count) {
+        size_t cells = 0;
+        for (size_t at = 0; at < line.size(); ++cells) {
+            const size_t size = line[at] == ' ' ? 1 : 3;
+            ASSERT_TRUE(glyphs.count(line.substr(at, size))) << "line " << count << ": " << line;
+            at += size;
+        }
+        EXPECT_EQ(cells, 32u);
+    }
+    EXPECT_EQ(count, 72);
+    EXPECT_EQ(demo.Out().back(), '\n');
+}
+
+TEST(SimPrograms, BadOptionIsOneLineAndStatusTwo) {
+    const std::vector<std::vector<std::string>> commands = {
+        {HEATMAP_DEMO_PATH, "--bogus"},       {HEATMAP_DEMO_PATH, "--frames"},
+        {HEATMAP_DEMO_PATH, "--fps", "x"},    {HEATMAP_DEMO_PATH, "--link", "/tmp/x"},
+        {HEATMAP_SIM_PATH, "--frames", "-1"}, {HEATMAP_SIM_PATH, "extra"},
+    };
+    for (const auto& command : commands) {
+        ChildProcess program(command);
+        EXPECT_EQ(program.ExitCode(5s), 2) << command[1];
+        const std::string err = program.Err();
+        EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+        EXPECT_EQ(program.Out(), "");
+    }
+}
+
+TEST(HeatmapSim, ServesFramesToAPortThenExits) {
+    ChildProcess sim({HEATMAP_SIM_PATH, "--fps", "0", "--frames", "2"});
+    ASSERT_TRUE(sim.WaitForLines(1, 5s));
+    const std::string slave = sim.Out().substr(0, sim.Out().find('\n'));
+    std::ostringstream out;
+    RunViewer(slave, out, 2);
+    const std::string drawn = out.str();
+    EXPECT_EQ(std::count(drawn.begin(), drawn.end(), '\n'), 48);
+    EXPECT_EQ(sim.ExitCode(5s), 0) << sim.Err();
+}
+
+TEST(HeatmapSim, LinkIsMadeAndRemovedOnSignal) {
+    TempDir dir;
+    const std::string link = dir.path + "/link";
+    for (int signal : {SIGTERM, SIGINT}) {
+        ChildProcess sim({HEATMAP_SIM_PATH, "--link", link});
+        ASSERT_TRUE(sim.WaitForLines(1, 5s));
+        const std::string slave = sim.Out().substr(0, sim.Out().find('\n'));
+        char target[256] = {};
+        ASSERT_GT(readlink(link.c_str(), target, sizeof target - 1), 0);
+        EXPECT_EQ(target, slave);
+        sim.Signal(signal);
+        EXPECT_EQ(sim.ExitCode(5s), 0) << sim.Err();
+        EXPECT_FALSE(IsLink(link)) << "signal " << signal;
+    }
+}
+
+TEST(HeatmapSim, RefusesToReplaceAnExistingPath) {
+    TempDir dir;
+    const std::string taken = dir.path + "/taken";
+    std::ofstream(taken) << "keep";
+    ChildProcess sim({HEATMAP_SIM_PATH, "--link", taken});
+    EXPECT_EQ(sim.ExitCode(5s), 1);
+    EXPECT_NE(sim.Err().find("cannot make the link " + taken + ": File exists"), std::string::npos)
+        << sim.Err();
+    std::ifstream kept(taken);
+    std::string content;
+    kept >> content;
+    EXPECT_EQ(content, "keep");
+}

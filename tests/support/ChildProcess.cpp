@@ -1,0 +1,128 @@
+#include "ChildProcess.hpp"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstring>
+#include <stdexcept>
+
+namespace testing_support {
+
+void ChildFailed(const char* step) {
+    const char* lead = "child: failed to ";
+    ssize_t ignored = write(2, lead, strlen(lead));
+    ignored = write(2, step, strlen(step));
+    ignored = write(2, "\n", 1);
+    (void)ignored;
+    _exit(125);
+}
+
+ChildProcess::ChildProcess(const std::vector<std::string>& argv,
+                           const std::function<void()>& inChild) {
+    std::vector<char*> args;
+    for (const std::string& arg : argv)
+        args.push_back(const_cast<char*>(arg.c_str()));
+    args.push_back(nullptr);
+    int outPipe[2], errPipe[2];
+    if (pipe2(outPipe, O_CLOEXEC) != 0 || pipe2(errPipe, O_CLOEXEC) != 0) {
+        throw std::runtime_error("pipe failed");
+    }
+    pid_ = fork();
+    if (pid_ < 0) throw std::runtime_error("fork failed");
+    if (pid_ == 0) {
+        dup2(outPipe[1], 1);
+        dup2(errPipe[1], 2);
+        if (inChild) inChild();
+        execv(args[0], args.data());
+        ChildFailed("exec the program");
+    }
+    close(outPipe[1]);
+    close(errPipe[1]);
+    collector_ =
+        std::thread([this, outFd = outPipe[0], errFd = errPipe[0]] { Collect(outFd, errFd); });
+}
+
+ChildProcess::~ChildProcess() {
+    Kill();
+    if (collector_.joinable()) collector_.join();
+}
+
+void ChildProcess::Collect(int outFd, int errFd) {
+    pollfd fds[] = {{outFd, POLLIN, 0}, {errFd, POLLIN, 0}};
+    std::string* sinks[] = {&out_, &err_};
+    int open = 2;
+    char buffer[65536];
+    while (open > 0 && poll(fds, 2, -1) >= 0) {
+        for (int i = 0; i < 2; ++i) {
+            if (fds[i].fd < 0 || fds[i].revents == 0) continue;
+            const ssize_t n = read(fds[i].fd, buffer, sizeof buffer);
+            if (n <= 0) {
+                close(fds[i].fd);
+                fds[i].fd = -1;
+                --open;
+                continue;
+            }
+            std::lock_guard<std::mutex> lock(mutex_);
+            sinks[i]->append(buffer, static_cast<size_t>(n));
+        }
+    }
+}
+
+std::string ChildProcess::Out() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return out_;
+}
+
+std::string ChildProcess::Err() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return err_;
+}
+
+bool ChildProcess::WaitForLines(size_t count, std::chrono::milliseconds limit) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (std::chrono::steady_clock::now() < deadline) {
+        const std::string out = Out();
+        if (static_cast<size_t>(std::count(out.begin(), out.end(), '\n')) >= count) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return false;
+}
+
+std::optional<int> ChildProcess::WaitForExit(std::chrono::milliseconds limit) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (!status_) {
+        int status = 0;
+        if (waitpid(pid_, &status, WNOHANG) == pid_) {
+            status_ = status;
+            break;
+        }
+        if (std::chrono::steady_clock::now() >= deadline) return std::nullopt;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    if (collector_.joinable()) collector_.join();  // the pipes close with the program
+    return status_;
+}
+
+int ChildProcess::ExitCode(std::chrono::milliseconds limit) {
+    const std::optional<int> status = WaitForExit(limit);
+    if (!status || !WIFEXITED(*status)) return -1;
+    return WEXITSTATUS(*status);
+}
+
+void ChildProcess::Signal(int signal) {
+    if (pid_ > 0 && !status_) kill(pid_, signal);
+}
+
+void ChildProcess::Kill() {
+    if (pid_ > 0 && !status_) {
+        kill(pid_, SIGKILL);
+        int status = 0;
+        if (waitpid(pid_, &status, 0) == pid_) status_ = status;
+    }
+}
+
+}  // namespace testing_support

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <sys/types.h>
+
+#include <chrono>
+#include <functional>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace testing_support {
+
+// A program the test starts, with its standard output and error collected as it writes them.
+// It is always ended by its PID: on request, or at the latest when this object goes.
+class ChildProcess {
+public:
+    // inChild runs in the child before exec; it may only make system calls.
+    explicit ChildProcess(const std::vector<std::string>& argv,
+                          const std::function<void()>& inChild = {});
+    ~ChildProcess();
+    ChildProcess(const ChildProcess&) = delete;
+    ChildProcess& operator=(const ChildProcess&) = delete;
+
+    pid_t pid() const { return pid_; }
+    std::string Out();
+    std::string Err();
+    // Waits until the output holds count line feeds; false at the deadline.
+    bool WaitForLines(size_t count, std::chrono::milliseconds limit);
+    // The wait status once the program has ended, or nothing at the deadline.
+    std::optional<int> WaitForExit(std::chrono::milliseconds limit);
+    // The exit code of a plain exit within limit; -1 for a signal or no end in time.
+    int ExitCode(std::chrono::milliseconds limit);
+    void Signal(int signal);
+    void Kill();
+
+private:
+    void Collect(int outFd, int errFd);
+
+    pid_t pid_ = -1;
+    std::optional<int> status_;
+    std::mutex mutex_;
+    std::string out_, err_;
+    std::thread collector_;
+};
+
+// Ends the child with a note on its standard error; for use in an inChild step.
+[[noreturn]] void ChildFailed(const char* step);
+
+}  // namespace testing_support
