@@ -10,6 +10,7 @@
 #include <chrono>
 #include <system_error>
 #include <thread>
+#include <vector>
 
 #include "Scene.hpp"
 
@@ -46,7 +47,8 @@ Wait WaitForInput(int master, int timeoutMs, const std::atomic<bool>& stop) {
 
 // Writes the reply whole, spread out in time when a byte rate is set.
 bool SendReply(int master, const std::string& reply, uint64_t bytesPerSecond) {
-    const size_t chunk = bytesPerSecond == 0 ? reply.size() : 256;
+    // Paced, the reply goes out in pieces of one viewer read each, on the line's schedule.
+    const size_t chunk = bytesPerSecond == 0 ? reply.size() : 255;
     const auto start = Clock::now();
     for (size_t sent = 0; sent < reply.size();) {
         if (bytesPerSecond != 0) {
@@ -64,11 +66,32 @@ bool SendReply(int master, const std::string& reply, uint64_t bytesPerSecond) {
     return true;
 }
 
+// The scene's replies in order. Answering at once, the sensor serves a loop made in advance,
+// so that it never limits the client being measured.
+class Replies {
+public:
+    explicit Replies(bool precomputed) {
+        if (!precomputed) return;
+        for (int i = 0; i < kLoopFrames; ++i)
+            loop_.push_back(Scene::FormatReply(scene_.NextFrame()));
+    }
+    std::string Next() {
+        if (loop_.empty()) return Scene::FormatReply(scene_.NextFrame());
+        return loop_[next_++ % loop_.size()];
+    }
+
+private:
+    static constexpr int kLoopFrames = 64;
+    Scene scene_;
+    std::vector<std::string> loop_;
+    size_t next_ = 0;
+};
+
 }  // namespace
 
 SensorEnd ServeSensor(int master, const SensorPace& pace, std::optional<uint64_t> frameLimit,
                       const std::atomic<bool>& stop) {
-    Scene scene;
+    Replies replies(pace.framesPerSecond == 0);
     uint64_t served = 0;
     auto nextFrame = Clock::now();
     char requests[256];
@@ -91,7 +114,7 @@ SensorEnd ServeSensor(int master, const SensorPace& pace, std::optional<uint64_t
                     Clock::now() + std::chrono::duration_cast<Clock::duration>(
                                        std::chrono::duration<double>(1.0 / pace.framesPerSecond));
             }
-            if (!SendReply(master, Scene::FormatReply(scene.NextFrame()), pace.bytesPerSecond)) {
+            if (!SendReply(master, replies.Next(), pace.bytesPerSecond)) {
                 return SensorEnd::HUNG_UP;
             }
             ++served;

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
+#include <random>
 #include <sstream>
 
 #include "Draw.hpp"
@@ -84,6 +86,30 @@ TEST(Readings, ConvertAsStofDoes) {
     }
     EXPECT_TRUE(std::isnan(ToReadings({"nan"})[0]));
     EXPECT_TRUE(std::isnan(ToReadings({"-NAN(123)"})[0]));
+}
+
+// The sensor's plain decimals take a faster road than std::stof; it must give the same bits.
+TEST(Readings, PlainDecimalsMatchStofBitForBit) {
+    std::mt19937 random(7);
+    std::vector<std::string> pieces = {
+        "0",          "-0",       "0.",         "-0.000",    "99999999.99999999",
+        "00000001.5", "16777217", "0.00000001", "1.00000005"};
+    for (int i = 0; i < 100000; ++i) {
+        const int whole = std::uniform_int_distribution<int>(1, 8)(random);
+        const int fraction = std::uniform_int_distribution<int>(-1, 8)(random);
+        std::string piece = random() % 4 == 0 ? "-" : "";
+        for (int d = 0; d < whole; ++d)
+            piece += static_cast<char>('0' + random() % 10);
+        if (fraction >= 0) piece += '.';
+        for (int d = 0; d < fraction; ++d)
+            piece += static_cast<char>('0' + random() % 10);
+        pieces.push_back(piece);
+    }
+    const std::vector<float> readings = ToReadings(pieces);
+    for (size_t i = 0; i < pieces.size(); ++i) {
+        const float expected = std::stof(pieces[i]);
+        ASSERT_EQ(std::memcmp(&readings[i], &expected, sizeof expected), 0) << pieces[i];
+    }
 }
 
 TEST(Readings, BadPieceIsNamedByPositionAndQuoted) {

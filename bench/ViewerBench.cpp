@@ -1,0 +1,71 @@
+// The viewer's per-frame work, without the line: splitting, converting, drawing, and the whole
+// reply-to-frame step. Split and conversion also run on a reply ten times as long.
+#include <benchmark/benchmark.h>
+
+#include <streambuf>
+
+#include "Draw.hpp"
+#include "PollLoop.hpp"
+#include "Readings.hpp"
+#include "Scene.hpp"
+#include "Split.hpp"
+
+namespace {
+
+// A reply of copies x 768 readings, cut as the viewer cuts it.
+std::string CutReply(int copies) {
+    Scene scene;
+    std::vector<float> readings;
+    for (int i = 0; i < copies; ++i) {
+        const std::vector<float> frame = scene.NextFrame();
+        readings.insert(readings.end(), frame.begin(), frame.end());
+    }
+    const std::string reply = Scene::FormatReply(readings);
+    return reply.substr(0, reply.size() - 2);
+}
+
+// Takes everything and keeps nothing, like /dev/null.
+class Discard : public std::streambuf {
+protected:
+    std::streamsize xsputn(const char*, std::streamsize count) override { return count; }
+    int_type overflow(int_type c) override { return traits_type::not_eof(c); }
+};
+
+void BM_Split(benchmark::State& state) {
+    const std::string text = CutReply(static_cast<int>(state.range(0)));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(split(text, "|"));
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
+}
+BENCHMARK(BM_Split)->Arg(1)->Arg(10);
+
+void BM_ToReadings(benchmark::State& state) {
+    const std::vector<std::string> pieces = split(CutReply(static_cast<int>(state.range(0))), "|");
+    for (auto _ : state)
+        benchmark::DoNotOptimize(ToReadings(pieces));
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * pieces.size()));
+}
+BENCHMARK(BM_ToReadings)->Arg(1)->Arg(10);
+
+void BM_DrawFrame(benchmark::State& state) {
+    const std::vector<float> readings = ToReadings(split(CutReply(1), "|"));
+    Discard discard;
+    std::ostream out(&discard);
+    for (auto _ : state)
+        DrawFrame(readings, out);
+}
+BENCHMARK(BM_DrawFrame);
+
+void BM_DrawReply(benchmark::State& state) {
+    Scene scene;
+    const std::string reply = Scene::FormatReply(scene.NextFrame());
+    Discard discard;
+    std::ostream out(&discard);
+    for (auto _ : state)
+        DrawReply(reply, out);
+}
+BENCHMARK(BM_DrawReply);
+
+}  // namespace
+
+BENCHMARK_MAIN();
