@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <iostream>
 
 namespace {
 
@@ -51,4 +52,25 @@ SimOptions ParseOptions(int argc, char** argv, OptionSet offered) {
         }
     }
     return options;
+}
+
+int ReportFailure(const char* program, const std::string& what, int status) {
+    // Written in one piece so that the line is never split.
+    const std::string line = std::string(program) + ": " + what + "\n";
+    std::cerr.write(line.data(), static_cast<std::streamsize>(line.size()));
+    return status;
+}
+
+std::optional<int> ParseCommandLine(int argc, char** argv, OptionSet offered, const char* program,
+                                    const char* help, SimOptions& options) {
+    try {
+        options = ParseOptions(argc, argv, offered);
+    } catch (const UsageError& e) {
+        return ReportFailure(program, std::string(e.what()) + " (try --help)", 2);
+    }
+    if (options.help) {
+        std::cout << help;
+        return 0;
+    }
+    return std::nullopt;
 }

@@ -19,24 +19,12 @@ const char* const kHelp =
     "  --fps F     at most F frames a second (default 8; 0 answers at once)\n"
     "  --help      show this text\n";
 
-int Fail(const std::string& what, int status) {
-    const std::string line = "heatmap-demo: " + what + "\n";
-    std::cerr.write(line.data(), static_cast<std::streamsize>(line.size()));
-    return status;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
     SimOptions options;
-    try {
-        options = ParseOptions(argc, argv, OptionSet{});
-    } catch (const UsageError& e) {
-        return Fail(std::string(e.what()) + " (try --help)", 2);
-    }
-    if (options.help) {
-        std::cout << kHelp;
-        return 0;
+    if (auto status = ParseCommandLine(argc, argv, OptionSet{}, "heatmap-demo", kHelp, options)) {
+        return *status;
     }
     try {
         PtyPair pty;
@@ -46,7 +34,8 @@ int main(int argc, char** argv) {
             try {
                 ServeSensor(pty.master(), SensorPace{options.fps, 0}, std::nullopt, stop);
             } catch (const std::exception& e) {
-                Fail(std::string("the simulated sensor failed: ") + e.what(), 1);
+                ReportFailure("heatmap-demo",
+                              std::string("the simulated sensor failed: ") + e.what(), 1);
             }
         });
         struct Join {
@@ -59,7 +48,7 @@ int main(int argc, char** argv) {
         } join{stop, sensor};
         RunViewer(pty.slavePath(), std::cout, options.frames);
     } catch (const std::exception& e) {
-        return Fail(DescribeFailure(e, "the demo's pseudo-terminal"), 1);
+        return ReportFailure("heatmap-demo", DescribeFailure(e, "the demo's pseudo-terminal"), 1);
     }
     return 0;
 }

@@ -34,12 +34,6 @@ void RequestStop(int) {
     stopRequested = true;
 }
 
-int Fail(const std::string& what, int status) {
-    const std::string line = "heatmap-sim: " + what + "\n";
-    std::cerr.write(line.data(), static_cast<std::streamsize>(line.size()));
-    return status;
-}
-
 // Without SA_RESTART, so that a waiting poll returns and the loop sees the request.
 void StopOnSignals() {
     struct sigaction action {};
@@ -79,14 +73,9 @@ private:
 
 int main(int argc, char** argv) {
     SimOptions options;
-    try {
-        options = ParseOptions(argc, argv, OptionSet{true, true});
-    } catch (const UsageError& e) {
-        return Fail(std::string(e.what()) + " (try --help)", 2);
-    }
-    if (options.help) {
-        std::cout << kHelp;
-        return 0;
+    if (auto status =
+            ParseCommandLine(argc, argv, OptionSet{true, true}, "heatmap-sim", kHelp, options)) {
+        return *status;
     }
     try {
         StopOnSignals();
@@ -97,7 +86,7 @@ int main(int argc, char** argv) {
         ServeSensor(pty.master(), SensorPace{options.fps, options.bytesPerSecond}, options.frames,
                     stopRequested);
     } catch (const std::exception& e) {
-        return Fail(e.what(), 1);
+        return ReportFailure("heatmap-sim", e.what(), 1);
     }
     return 0;
 }
