@@ -2,7 +2,10 @@
 // a frame is drawn by the rules or the loop ends with an error that says what went wrong.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <chrono>
+#include <fstream>
 #include <sstream>
 #include <system_error>
 #include <thread>
@@ -61,6 +64,16 @@ std::vector<Fault> Faults() {
     };
 }
 
+// Read system calls made so far by one thread of this process.
+long ReadCallsOf(pid_t thread) {
+    std::ifstream io("/proc/self/task/" + std::to_string(thread) + "/io");
+    long reads = -1;
+    for (std::string key; io >> key;) {
+        if (key == "syscr:") io >> reads;
+    }
+    return reads;
+}
+
 }  // namespace
 
 TEST(PollLoop, EveryFaultEndsByTheRules) {
@@ -71,10 +84,17 @@ TEST(PollLoop, EveryFaultEndsByTheRules) {
         port.SetTimeout(kSensorTimeoutMs);
         port.Open();
         std::string requests, afterwards;
+        long silentReads = 0;
+        const pid_t loopThread = gettid();
         std::thread device([&] {
             requests = pty.Receive();
             pty.Send(fault.sent);
-            if (fault.then == Then::FALL_SILENT) afterwards = pty.Receive(1000, 0);
+            if (fault.then == Then::FALL_SILENT) {
+                std::this_thread::sleep_for(200ms);  // the reply's bytes have been taken
+                const long before = ReadCallsOf(loopThread);
+                afterwards = pty.Receive(1000, 0);
+                silentReads = ReadCallsOf(loopThread) - before;
+            }
             if (fault.then != Then::NOTHING) pty.HangUp();
         });
         std::ostringstream out;
@@ -90,10 +110,28 @@ TEST(PollLoop, EveryFaultEndsByTheRules) {
         device.join();
         EXPECT_EQ(requests, "@");
         EXPECT_EQ(afterwards, "") << "asked again while the reply was incomplete";
+        if (fault.then == Then::FALL_SILENT) {
+            EXPECT_GE(silentReads, 5) << "reads in a silent second";
+            EXPECT_LE(silentReads, 20) << "reads in a silent second";
+        }
         EXPECT_EQ(error, fault.error);
         EXPECT_EQ(out.str(), fault.drawn);
         EXPECT_LT(seconds, fault.then == Then::FALL_SILENT ? 3.0 : 2.0);
     }
+}
+
+TEST(PollLoop, OutputThatFailsEndsTheLoop) {
+    Pty pty;
+    vz::Tavrel::SerialPort port(pty.slavePath(), vz::Tavrel::BaudRate::B_460800);
+    port.SetTimeout(kSensorTimeoutMs);
+    port.Open();
+    std::thread device([&] {
+        if (pty.Receive() == "@") pty.Send(testing_support::KnownReply());
+    });
+    std::ostringstream out;
+    out.setstate(std::ios::badbit);
+    EXPECT_THROW(RunPollLoop(port, out), std::runtime_error);
+    device.join();
 }
 
 TEST(PollLoop, RequestsOneFrameAfterAnother) {

@@ -6,8 +6,11 @@ build=$1 consumer=$2 cxx=$3
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-prefix=$work/some/prefix
-cmake --install "$build" --prefix "$prefix" >/dev/null
+# Installed in one place, used from another: nothing may point back to where it was put.
+cmake --install "$build" --prefix "$work/installed" >/dev/null
+prefix=$work/moved/prefix
+mkdir -p "$work/moved"
+mv "$work/installed" "$prefix"
 
 cmake -S "$consumer" -B "$work/cmake-build" -DCMAKE_PREFIX_PATH="$prefix" \
       -DCMAKE_CXX_COMPILER="$cxx" >/dev/null
