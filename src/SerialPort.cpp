@@ -25,6 +25,12 @@ constexpr uint32_t kStandardSpeeds[] = {0,     50,    75,    110,    134,    150
                                         300,   600,   1200,  1800,   2400,   4800,  9600,
                                         19200, 38400, 57600, 115200, 230400, 460800};
 
+// The signatures as the messages name them, fixed whatever the compiler would print.
+constexpr const char* kWriteSignature = "void vz::Tavrel::SerialPort::Write(const string&)";
+constexpr const char* kWriteBinarySignature =
+    "void vz::Tavrel::SerialPort::WriteBinary(const std::vector<unsigned char>&)";
+constexpr const char* kNotOpen = " called but state != OPEN. Please call Open() first.";
+
 [[noreturn]] void ThrowTransferError() {
     throw std::system_error(kTransferErrorValue, std::system_category());
 }
@@ -185,31 +191,23 @@ State SerialPort::GetState() {
 }
 
 void SerialPort::Write(const std::string& data) {
-    if (state_ != State::OPEN) {
-        THROW_EXCEPT(std::string("void vz::Tavrel::SerialPort::Write(const string&)") +
-                     " called but state != OPEN. Please call Open() first.");
-    }
-    if (fileDesc_ < 0) {
-        THROW_EXCEPT(std::string("void vz::Tavrel::SerialPort::Write(const string&)") +
-                     " called but file descriptor < 0, indicating file has not been opened.");
-    }
+    RequireWritable(kWriteSignature);
     WriteAll(reinterpret_cast<const uint8_t*>(data.data()), data.size());
 }
 
 void SerialPort::WriteBinary(const std::vector<uint8_t>& data) {
+    RequireWritable(kWriteBinarySignature);
+    WriteAll(data.data(), data.size());
+}
+
+void SerialPort::RequireWritable(const char* signature) {
     if (state_ != State::OPEN) {
-        THROW_EXCEPT(
-            std::string("void vz::Tavrel::SerialPort::WriteBinary(const std::vector<unsigned "
-                        "char>&)") +
-            " called but state != OPEN. Please call Open() first.");
+        THROW_EXCEPT(std::string(signature) + kNotOpen);
     }
     if (fileDesc_ < 0) {
-        THROW_EXCEPT(
-            std::string("void vz::Tavrel::SerialPort::WriteBinary(const std::vector<unsigned "
-                        "char>&)") +
-            " called but file descriptor < 0, indicating file has not been opened.");
+        THROW_EXCEPT(std::string(signature) +
+                     " called but file descriptor < 0, indicating file has not been opened.");
     }
-    WriteAll(data.data(), data.size());
 }
 
 // A short count is not success: the rest is sent until all of it is written. Normally this is
@@ -254,8 +252,7 @@ size_t SerialPort::ReadIntoBuffer() {
 
 int32_t SerialPort::Available() {
     if (state_ != State::OPEN) {
-        THROW_EXCEPT(std::string("int32_t vz::Tavrel::SerialPort::Available()") +
-                     " called but state != OPEN. Please call Open() first.");
+        THROW_EXCEPT(std::string("int32_t vz::Tavrel::SerialPort::Available()") + kNotOpen);
     }
     int32_t count = 0;
     // A failed count means the device is gone; answering 0 would make it look merely quiet.

@@ -108,6 +108,8 @@ private:
     // device no longer answers; returns the number of bytes read.
     size_t ReadIntoBuffer();
     void WriteAll(const uint8_t* data, size_t size);
+    // Throws the Exception of a write on a port that is not OPEN or holds no descriptor.
+    void RequireWritable(const char* signature);
 
     State state_;
     std::string device_;
