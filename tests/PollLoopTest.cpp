@@ -64,6 +64,19 @@ std::vector<Fault> Faults() {
     };
 }
 
+// A pseudo-terminal for the test to play the device on, and a port opened on it as the viewer
+// opens the sensor's.
+struct ViewerLine {
+    ViewerLine() {
+        port.SetTimeout(kSensorTimeoutMs);
+        port.Open();
+    }
+    Pty pty;
+    vz::Tavrel::SerialPort port{pty.slavePath(), vz::Tavrel::BaudRate::B_460800,
+                                vz::Tavrel::NumDataBits::EIGHT, vz::Tavrel::Parity::NONE,
+                                vz::Tavrel::NumStopBits::ONE};
+};
+
 // Read system calls made so far by one thread of this process.
 long ReadCallsOf(pid_t thread) {
     std::ifstream io("/proc/self/task/" + std::to_string(thread) + "/io");
@@ -79,10 +92,9 @@ long ReadCallsOf(pid_t thread) {
 TEST(PollLoop, EveryFaultEndsByTheRules) {
     for (const Fault& fault : Faults()) {
         SCOPED_TRACE(fault.name);
-        Pty pty;
-        vz::Tavrel::SerialPort port(pty.slavePath(), vz::Tavrel::BaudRate::B_460800);
-        port.SetTimeout(kSensorTimeoutMs);
-        port.Open();
+        ViewerLine line;
+        Pty& pty = line.pty;
+        vz::Tavrel::SerialPort& port = line.port;
         std::string requests, afterwards;
         long silentReads = 0;
         const pid_t loopThread = gettid();
@@ -121,10 +133,9 @@ TEST(PollLoop, EveryFaultEndsByTheRules) {
 }
 
 TEST(PollLoop, OutputThatFailsEndsTheLoop) {
-    Pty pty;
-    vz::Tavrel::SerialPort port(pty.slavePath(), vz::Tavrel::BaudRate::B_460800);
-    port.SetTimeout(kSensorTimeoutMs);
-    port.Open();
+    ViewerLine line;
+    Pty& pty = line.pty;
+    vz::Tavrel::SerialPort& port = line.port;
     std::thread device([&] {
         if (pty.Receive() == "@") pty.Send(testing_support::KnownReply());
     });
@@ -135,10 +146,9 @@ TEST(PollLoop, OutputThatFailsEndsTheLoop) {
 }
 
 TEST(PollLoop, RequestsOneFrameAfterAnother) {
-    Pty pty;
-    vz::Tavrel::SerialPort port(pty.slavePath(), vz::Tavrel::BaudRate::B_460800);
-    port.SetTimeout(kSensorTimeoutMs);
-    port.Open();
+    ViewerLine line;
+    Pty& pty = line.pty;
+    vz::Tavrel::SerialPort& port = line.port;
     std::thread device([&] {
         for (int frame = 0; frame < 3; ++frame) {
             if (pty.Receive() != "@") return;
