@@ -75,8 +75,9 @@ public:
         for (int i = 0; i < kLoopFrames; ++i)
             loop_.push_back(Scene::FormatReply(scene_.NextFrame()));
     }
-    std::string Next() {
-        if (loop_.empty()) return Scene::FormatReply(scene_.NextFrame());
+    // Valid until the next call; a reply from the loop is not copied.
+    const std::string& Next() {
+        if (loop_.empty()) return current_ = Scene::FormatReply(scene_.NextFrame());
         return loop_[next_++ % loop_.size()];
     }
 
@@ -85,6 +86,7 @@ private:
     Scene scene_;
     std::vector<std::string> loop_;
     size_t next_ = 0;
+    std::string current_;
 };
 
 }  // namespace
