@@ -1,76 +1,44 @@
 #include "Options.hpp"
 
-#include <cmath>
-#include <cstdlib>
-#include <iostream>
+#include <limits>
+
+#include "Numbers.hpp"
 
 namespace {
 
-std::string ValueOf(int argc, char** argv, int& i) {
-    if (i + 1 >= argc) throw UsageError(std::string(argv[i]) + " needs a value");
-    return argv[++i];
-}
-
-uint64_t WholeNumber(const std::string& option, const std::string& text) {
-    char* end = nullptr;
-    errno = 0;
-    const unsigned long long value = std::strtoull(text.c_str(), &end, 10);
-    if (text.empty() || text[0] == '-' || *end != '\0' || errno == ERANGE) {
-        throw UsageError(option + " wants a whole number, not '" + text + "'");
-    }
-    return value;
-}
-
-double Rate(const std::string& option, const std::string& text) {
-    char* end = nullptr;
-    const double value = std::strtod(text.c_str(), &end);
-    if (text.empty() || *end != '\0' || !std::isfinite(value) || value < 0) {
-        throw UsageError(option + " wants a number of 0 or more, not '" + text + "'");
-    }
-    return value;
-}
+// Beyond these the pacing arithmetic would overflow, or no line could keep up anyway.
+constexpr double kSlowestFps = 0.001;
+constexpr double kFastestFps = 1e6;
+constexpr uint64_t kFastestLine = 1'000'000'000;
+constexpr uint64_t kLargestPiece = 65536;
 
 }  // namespace
 
-SimOptions ParseOptions(int argc, char** argv, OptionSet offered) {
-    SimOptions options;
-    for (int i = 1; i < argc; ++i) {
-        const std::string option = argv[i];
-        if (option == "--help" || option == "-h") {
-            options.help = true;
-        } else if (option == "--frames") {
-            options.frames = WholeNumber(option, ValueOf(argc, argv, i));
-        } else if (option == "--fps") {
-            options.fps = Rate(option, ValueOf(argc, argv, i));
-        } else if (option == "--link" && offered.link) {
-            options.link = ValueOf(argc, argv, i);
-            if (options.link.empty()) throw UsageError("--link wants a path");
-        } else if (option == "--bytes-per-second" && offered.bytesPerSecond) {
-            options.bytesPerSecond = WholeNumber(option, ValueOf(argc, argv, i));
-        } else {
-            throw UsageError("unknown option '" + option + "'");
-        }
+void AddSimOptions(CLI::App& app, SimOptions& options, OptionSet offered) {
+    AddDecimal(app, "--fps", options.fps, kSlowestFps, kFastestFps, true,
+               "at most F frames a second (0 answers at once)")
+        ->type_name("F")
+        ->default_str("8");
+    if (offered.frames) {
+        AddWholeNumber(app, "--frames", options.frames, 1, std::numeric_limits<uint64_t>::max(),
+                       "stop after N frames, once the last one has been read");
     }
-    return options;
-}
-
-int ReportFailure(const char* program, const std::string& what, int status) {
-    // Written in one piece so that the line is never split.
-    const std::string line = std::string(program) + ": " + what + "\n";
-    std::cerr.write(line.data(), static_cast<std::streamsize>(line.size()));
-    return status;
-}
-
-std::optional<int> ParseCommandLine(int argc, char** argv, OptionSet offered, const char* program,
-                                    const char* help, SimOptions& options) {
-    try {
-        options = ParseOptions(argc, argv, offered);
-    } catch (const UsageError& e) {
-        return ReportFailure(program, std::string(e.what()) + " (try --help)", 2);
+    if (offered.link) {
+        app.add_option("--link", options.link,
+                       "make a symbolic link PATH to the slave, removed on exit; an existing PATH "
+                       "is never replaced (as root, --link /dev/ttyACM0 lets heatmap read it)")
+            ->type_name("PATH")
+            ->check([](const std::string& path) { return path.empty() ? "wants a path" : ""; });
     }
-    if (options.help) {
-        std::cout << help;
-        return 0;
+    if (offered.line) {
+        AddWholeNumber(app, "--bytes-per-second", options.bytesPerSecond, 0, kFastestLine,
+                       "send replies no faster than B bytes a second (0: no limit; 460800 baud "
+                       "8N1 is 46080)")
+            ->type_name("B")
+            ->default_str("0");
+        AddWholeNumber(app, "--piece-bytes", options.pieceBytes, 1, kLargestPiece,
+                       "with --bytes-per-second, write the reply in pieces of N bytes, each when "
+                       "its last byte would arrive")
+            ->default_str("255");
     }
-    return std::nullopt;
 }

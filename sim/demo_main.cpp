@@ -2,30 +2,23 @@
 #include <iostream>
 #include <thread>
 
+#include "CommandLine.hpp"
 #include "Options.hpp"
 #include "Sensor.hpp"
 #include "Viewer.hpp"
-
-namespace {
-
-const char* const kHelp =
-    "Usage: heatmap-demo [--frames N] [--fps F]\n"
-    "\n"
-    "Shows the heat map without hardware: a simulated sensor answers on the master of a\n"
-    "pseudo-terminal (in a thread), and the same poll loop as heatmap reads it through a\n"
-    "SerialPort opened on the slave with heatmap's settings (460800 baud 8N1, timeout 150 ms).\n"
-    "\n"
-    "  --frames N  stop after N frames and exit 0 (default: run until interrupted)\n"
-    "  --fps F     at most F frames a second (default 8; 0 answers at once)\n"
-    "  --help      show this text\n";
-
-}  // namespace
+#include "ViewerCommandLine.hpp"
 
 int main(int argc, char** argv) {
     SimOptions options;
-    if (auto status = ParseCommandLine(argc, argv, OptionSet{}, "heatmap-demo", kHelp, options)) {
-        return *status;
-    }
+    ViewerOptions view;
+    const auto app = MakeCommandLine(
+        "heatmap-demo",
+        "Shows the heat map without hardware: a simulated sensor answers on the master of a "
+        "pseudo-terminal (in a thread), and the same poll loop as heatmap reads it through a "
+        "SerialPort opened on the slave with heatmap's settings.");
+    AddDisplayOptions(*app, view);
+    AddSimOptions(*app, options, OptionSet{});
+    if (auto status = ParseCommandLine(*app, argc, argv)) return *status;
     try {
         PtyPair pty;
         pty.HoldSlave();
@@ -46,7 +39,8 @@ int main(int argc, char** argv) {
                 thread.join();
             }
         } join{stop, sensor};
-        RunViewer(pty.slavePath(), std::cout, options.frames);
+        view.device = pty.slavePath();
+        RunViewer(view, std::cout);
     } catch (const std::exception& e) {
         return ReportFailure("heatmap-demo", DescribeFailure(e, "the demo's pseudo-terminal"), 1);
     }

@@ -6,27 +6,11 @@
 #include <cstring>
 #include <iostream>
 
+#include "CommandLine.hpp"
 #include "Options.hpp"
 #include "Sensor.hpp"
 
 namespace {
-
-const char* const kHelp =
-    "Usage: heatmap-sim [--fps F] [--frames N] [--link PATH] [--bytes-per-second B]\n"
-    "\n"
-    "Serves a simulated heat sensor on a pseudo-terminal: every \"@\" it receives is answered\n"
-    "with one frame of 768 readings. The first line of output is the slave's path; open it\n"
-    "at any speed, 8N1, raw. Runs until interrupted, or until N frames are served and the last\n"
-    "one has been read.\n"
-    "\n"
-    "  --fps F                at most F frames a second (default 8; 0 answers at once)\n"
-    "  --frames N             stop after N frames\n"
-    "  --link PATH            make a symbolic link PATH to the slave, removed on exit; an\n"
-    "                         existing PATH is never replaced\n"
-    "                         (as root, --link /dev/ttyACM0 lets heatmap itself read it)\n"
-    "  --bytes-per-second B   send replies no faster than B bytes a second (default: no limit;\n"
-    "                         460800 baud 8N1 is 46080)\n"
-    "  --help                 show this text\n";
 
 std::atomic<bool> stopRequested{false};
 
@@ -73,10 +57,14 @@ private:
 
 int main(int argc, char** argv) {
     SimOptions options;
-    if (auto status =
-            ParseCommandLine(argc, argv, OptionSet{true, true}, "heatmap-sim", kHelp, options)) {
-        return *status;
-    }
+    const auto app = MakeCommandLine(
+        "heatmap-sim",
+        "Serves a simulated heat sensor on a pseudo-terminal: every \"@\" it receives is "
+        "answered with one frame of 768 readings. The first line of output is the slave's path; "
+        "open it at any speed, 8N1, raw. Runs until interrupted, or until N frames are served "
+        "and the last one has been read.");
+    AddSimOptions(*app, options, OptionSet{true, true, true});
+    if (auto status = ParseCommandLine(*app, argc, argv)) return *status;
     try {
         StopOnSignals();
         PtyPair pty;

@@ -217,3 +217,32 @@ TEST(DrawReply, BadPieceDrawsNothing) {
     EXPECT_THROW(DrawReply("30|31|x|32|@\n", out), ReplyError);
     EXPECT_EQ(out.str(), "");
 }
+
+TEST(Readings, QuotedPieceCannotDriveTheTerminal) {
+    struct Case {
+        std::string piece, quoted;
+    };
+    const Case cases[] = {
+        {"\xc2\x9b"
+         "31m",
+         "\"\\u009b31m\""},             // C1 control sequence introducer
+        {"\xc2\x85x", "\"\\u0085x\""},  // C1 next line
+        {"a\xe2\x80\xae"
+         "b",
+         "\"a\\u202eb\""},  // right-to-left override
+        {"\xe2\x80\xaa\xe2\x81\xa6\xe2\x81\xa9", "\"\\u202a\\u2066\\u2069\""},  // embed, isolates
+        {"\x9b\x80\xff", "\"\\x9b\\x80\\xff\""},                    // bytes outside any sequence
+        {"\xc3\x28", "\"\\xc3(\""},                                 // a lead byte without its tail
+        {"\xc0\xaf\xed\xa0\x80", "\"\\xc0\\xaf\\xed\\xa0\\x80\""},  // overlong, surrogate
+        {"\xf4\x90\x80\x80", "\"\\xf4\\x90\\x80\\x80\""},           // above U+10FFFF
+        {"21.5\xc2\xb0"
+         "C \xe2\x96\x91 \xf0\x9f\x94\xa5",
+         "\"21.5\xc2\xb0"
+         "C \xe2\x96\x91 \xf0\x9f\x94\xa5\""},
+        {std::string(39, 'a') + "\xe2\x96\x91" + "b",
+         "\"" + std::string(39, 'a') + "\xe2\x96\x91\"..."},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(QuotePiece(c.piece), c.quoted);
+    }
+}

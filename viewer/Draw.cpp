@@ -1,7 +1,7 @@
 #include "Draw.hpp"
 
 #include <algorithm>
-#include <cstring>
+#include <string>
 
 const char* GlyphFor(float reading) {
     // Written so that NaN fails the first test and lands on the blank.
@@ -14,22 +14,19 @@ const char* GlyphFor(float reading) {
 
 void DrawFrame(const std::vector<float>& readings, std::ostream& out) {
     const size_t drawn = std::min(readings.size(), kGridColumns * kGridRows);
-    // One row of the widest glyphs (3 bytes each) and its line feed.
-    char line[kGridColumns * 3 + 1];
+    std::string line;
+    line.reserve(kGridColumns * 4 + 1);  // room for the widest UTF-8 glyphs, so no reallocation
     for (size_t first = 0; first < drawn; first += kGridColumns) {
         const size_t last = std::min(drawn, first + kGridColumns);
-        size_t length = 0;
+        line.clear();
         for (size_t i = first; i < last; ++i) {
-            const char* glyph = GlyphFor(readings[i]);
-            const size_t size = std::strlen(glyph);
-            std::memcpy(line + length, glyph, size);
-            length += size;
+            line += GlyphFor(readings[i]);
         }
         const bool complete = last - first == kGridColumns;
         if (complete) {
-            line[length++] = '\n';
+            line += '\n';
         }
-        out.write(line, static_cast<std::streamsize>(length));
+        out.write(line.data(), static_cast<std::streamsize>(line.size()));
         if (complete) {
             out.flush();
         }

@@ -1,8 +1,10 @@
 #include "PollLoop.hpp"
 
 #include "Draw.hpp"
+#include "PortReplies.hpp"
 #include "Readings.hpp"
-#include "Split.hpp"
+#include "Reply.hpp"
+#include "ScrollDrawer.hpp"
 
 using vz::Tavrel::SerialPort;
 
@@ -19,21 +21,20 @@ void AwaitReply(SerialPort& port, std::string& accumulator) {
 }
 
 void DrawReply(const std::string& reply, std::ostream& out) {
-    // The size is unsigned on purpose: a one-character reply wraps and is kept whole.
-    const size_t keep = reply.size() - 2;
-    const std::vector<float> readings = ToReadings(split(reply.substr(0, keep), "|"));
-    DrawFrame(readings, out);
+    DrawFrame(ParseReply(reply), out);
+}
+
+void RunFrames(ReplySource& source, FrameDrawer& drawer, const LoopSettings& settings) {
+    std::string reply;
+    for (uint64_t frame = 0; !settings.frameLimit || frame < *settings.frameLimit; ++frame) {
+        if (!source.Next(reply)) return;
+        if (settings.onReply) settings.onReply(reply);
+        drawer.Draw(ParseReply(reply));
+    }
 }
 
 void RunPollLoop(SerialPort& port, std::ostream& out, std::optional<uint64_t> frameLimit) {
-    std::string accumulator;
-    for (uint64_t frame = 0; !frameLimit || frame < *frameLimit; ++frame) {
-        port.Write("@");
-        AwaitReply(port, accumulator);
-        DrawReply(accumulator, out);
-        if (!out) {
-            throw std::runtime_error("writing the frame to the output failed");
-        }
-        accumulator.clear();
-    }
+    PortReplies replies(port);
+    ScrollDrawer drawer(out);
+    RunFrames(replies, drawer, LoopSettings{frameLimit, nullptr});
 }

@@ -2,30 +2,10 @@
 
 #include <cctype>
 #include <charconv>
-#include <cstdio>
+
+#include "Quote.hpp"
 
 namespace {
-
-constexpr size_t kQuotedLength = 40;
-
-std::string Escaped(unsigned char c) {
-    switch (c) {
-        case '\n':
-            return "\\n";
-        case '\r':
-            return "\\r";
-        case '\t':
-            return "\\t";
-        default:
-            break;
-    }
-    if (c < 0x20 || c == 0x7F) {
-        char hex[5];
-        std::snprintf(hex, sizeof hex, "\\x%02x", c);
-        return hex;
-    }
-    return std::string(1, static_cast<char>(c));
-}
 
 size_t DigitsAt(const char* at, const char* end) {
     size_t count = 0;
@@ -61,18 +41,6 @@ float Convert(const std::string& piece) {
 }
 
 }  // namespace
-
-std::string QuotePiece(const std::string& piece) {
-    std::string quoted = "\"";
-    for (size_t i = 0; i < piece.size() && i < kQuotedLength; ++i) {
-        quoted += Escaped(static_cast<unsigned char>(piece[i]));
-    }
-    quoted += '"';
-    if (piece.size() > kQuotedLength) {
-        quoted += "...";
-    }
-    return quoted;
-}
 
 std::vector<float> ToReadings(const std::vector<std::string>& pieces) {
     std::vector<float> readings;

@@ -2,16 +2,24 @@
 
 #include <system_error>
 
+#include "DeviceCheck.hpp"
 #include "PollLoop.hpp"
 #include "Tavrel/SerialPort.hpp"
 
 using namespace vz::Tavrel;
 
+void RunViewer(const ViewerOptions& options, std::ostream& out) {
+    SerialPort port(options.device, BaudRate::B_460800);
+    ApplySensorSettings(port, options.baud);
+    OpenTerminalOnly(port, options.device);
+    RunPollLoop(port, out, options.frames);
+}
+
 void RunViewer(const std::string& device, std::ostream& out, std::optional<uint64_t> frameLimit) {
-    SerialPort port(device, BaudRate::B_460800, NumDataBits::EIGHT, Parity::NONE, NumStopBits::ONE);
-    port.SetTimeout(kSensorTimeoutMs);
-    port.Open();
-    RunPollLoop(port, out, frameLimit);
+    ViewerOptions options;
+    options.device = device;
+    options.frames = frameLimit;
+    RunViewer(options, out);
 }
 
 std::string DescribeFailure(const std::exception& failure, const std::string& device) {

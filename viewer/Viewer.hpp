@@ -6,10 +6,11 @@
 #include <ostream>
 #include <string>
 
-// The sensor's line, fixed: 460800 baud 8N1, no flow control, reads that wait a tenth of a
-// second.
-constexpr const char* kSensorDevice = "/dev/ttyACM0";
-constexpr int32_t kSensorTimeoutMs = 150;
+#include "SensorLine.hpp"
+#include "ViewerOptions.hpp"
+
+// Opens the sensor's port as options say and runs the poll loop on it, drawing on out.
+void RunViewer(const ViewerOptions& options, std::ostream& out);
 
 // Opens device with the sensor's settings and runs the poll loop on it.
 void RunViewer(const std::string& device, std::ostream& out,

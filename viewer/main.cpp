@@ -1,24 +1,25 @@
+// heatmap: a live heat map of the sensor on a serial line.
 #include <iostream>
-#include <string>
 
+#include "CommandLine.hpp"
 #include "Viewer.hpp"
+#include "ViewerCommandLine.hpp"
 
-namespace {
-// Written in one piece so that the message is never split.
-int Fail(const std::string& what) {
-    const std::string line = "heatmap: " + what + "\n";
-    std::cerr.write(line.data(), static_cast<std::streamsize>(line.size()));
-    return 1;
-}
-}  // namespace
-
-int main() {
+int main(int argc, char** argv) {
+    ViewerOptions options;
+    const auto app = MakeCommandLine(
+        "heatmap",
+        "Asks the sensor for frames of 768 readings and draws each as 24 rows of 32 "
+        "shade characters, one frame after another.");
+    AddLineOptions(*app, options);
+    AddDisplayOptions(*app, options);
+    if (auto status = ParseCommandLine(*app, argc, argv)) return *status;
     try {
-        RunViewer(kSensorDevice, std::cout);
+        RunViewer(options, std::cout);
     } catch (const std::exception& failure) {
-        return Fail(DescribeFailure(failure, kSensorDevice));
+        return ReportFailure("heatmap", DescribeFailure(failure, options.device), 1);
     } catch (...) {
-        return Fail("unknown error");
+        return ReportFailure("heatmap", "unknown error", 1);
     }
     return 0;
 }

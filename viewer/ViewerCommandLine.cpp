@@ -1,0 +1,23 @@
+#include "ViewerCommandLine.hpp"
+
+#include <limits>
+
+#include "Numbers.hpp"
+
+void AddLineOptions(CLI::App& app, ViewerOptions& options) {
+    auto device = [&options](const std::string& path) {
+        if (path.empty()) throw CLI::ValidationError("--device wants a path");
+        options.device = path;
+    };
+    app.add_option_function<std::string>("-d,--device", device, "the sensor's serial device")
+        ->type_name("PATH")
+        ->default_str(options.device);
+    AddWholeNumber(app, "-b,--baud", options.baud, 1, std::numeric_limits<uint32_t>::max(),
+                   "line speed in baud (any number the device takes)")
+        ->default_str(std::to_string(options.baud));
+}
+
+void AddDisplayOptions(CLI::App& app, ViewerOptions& options) {
+    AddWholeNumber(app, "--frames", options.frames, 1, std::numeric_limits<uint64_t>::max(),
+                   "stop after N frames drawn, with status 0 (default: run until stopped)");
+}

@@ -1,0 +1,11 @@
+#pragma once
+
+#include <CLI/CLI.hpp>
+
+#include "ViewerOptions.hpp"
+
+// The options that pick the sensor's port and line (heatmap's own).
+void AddLineOptions(CLI::App& app, ViewerOptions& options);
+
+// The options of what is drawn and for how long, shared by heatmap and heatmap-demo.
+void AddDisplayOptions(CLI::App& app, ViewerOptions& options);
