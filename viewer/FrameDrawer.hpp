@@ -1,11 +1,34 @@
 #pragma once
 
+#include <memory>
 #include <vector>
 
-// Where the frames go: the scrolling text of the terminal, a live view, a picture. Each frame
-// is the readings of one reply, in arrival order; a drawer throws when it cannot draw.
+#include "Frame.hpp"
+
+// Where the frames go: the scrolling text of the terminal, a live view, a picture, a file.
+// A drawer throws when it cannot draw.
 class FrameDrawer {
 public:
     virtual ~FrameDrawer() = default;
-    virtual void Draw(const std::vector<float>& readings) = 0;
+    virtual void Draw(const Frame& frame) = 0;
+    // Called once when the run ends normally (after the last frame); for pictures and files.
+    virtual void Finish() {}
+};
+
+// Several drawers, each given every frame in turn.
+class TeeDrawer : public FrameDrawer {
+public:
+    void Add(std::unique_ptr<FrameDrawer> drawer) { drawers_.push_back(std::move(drawer)); }
+    bool empty() const { return drawers_.empty(); }
+    void Draw(const Frame& frame) override {
+        for (auto& drawer : drawers_)
+            drawer->Draw(frame);
+    }
+    void Finish() override {
+        for (auto& drawer : drawers_)
+            drawer->Finish();
+    }
+
+private:
+    std::vector<std::unique_ptr<FrameDrawer>> drawers_;
 };

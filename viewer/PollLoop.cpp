@@ -24,17 +24,26 @@ void DrawReply(const std::string& reply, std::ostream& out) {
     DrawFrame(ParseReply(reply), out);
 }
 
-void RunFrames(ReplySource& source, FrameDrawer& drawer, const LoopSettings& settings) {
+void RunFrames(ReplySource& source, FrameDrawer& drawer, LoopSettings& settings) {
     std::string reply;
-    for (uint64_t frame = 0; !settings.frameLimit || frame < *settings.frameLimit; ++frame) {
-        if (!source.Next(reply)) return;
+    Frame frame;
+    while (!settings.frameLimit || frame.number < *settings.frameLimit) {
+        if (settings.beforeRequest && !settings.beforeRequest(settings)) break;
+        if (!source.Next(reply)) break;
+        frame.time = std::chrono::system_clock::now();
         if (settings.onReply) settings.onReply(reply);
-        drawer.Draw(ParseReply(reply));
+        frame.readings = ParseReply(reply);
+        frame.grid = Arrange(frame.readings, settings.flip, settings.rotation);
+        ++frame.number;
+        drawer.Draw(frame);
     }
+    drawer.Finish();
 }
 
 void RunPollLoop(SerialPort& port, std::ostream& out, std::optional<uint64_t> frameLimit) {
     PortReplies replies(port);
     ScrollDrawer drawer(out);
-    RunFrames(replies, drawer, LoopSettings{frameLimit, nullptr});
+    LoopSettings settings;
+    settings.frameLimit = frameLimit;
+    RunFrames(replies, drawer, settings);
 }

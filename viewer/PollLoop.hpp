@@ -7,6 +7,7 @@
 #include <string>
 
 #include "FrameDrawer.hpp"
+#include "Grid.hpp"
 #include "ReplySource.hpp"
 #include "Tavrel/SerialPort.hpp"
 
@@ -26,13 +27,18 @@ void DrawReply(const std::string& reply, std::ostream& out);
 using ReplyObserver = std::function<void(const std::string& reply)>;
 
 struct LoopSettings {
-    std::optional<uint64_t> frameLimit;  // stop after this many replies
+    std::optional<uint64_t> frameLimit;  // stop after this many frames drawn
     ReplyObserver onReply;               // optional
+    Flip flip = Flip::NONE;              // how the grid of each frame is turned
+    Rotation rotation = Rotation::R0;
+    // Optional; runs before each reply is asked for, and may change these settings (the live
+    // view's keys) or wait (paused). False ends the run as if the source had no more.
+    std::function<bool(LoopSettings&)> beforeRequest;
 };
 
 // The one loop of every program: takes replies from source until it has no more or the limit
-// is reached, and draws each. Errors are thrown.
-void RunFrames(ReplySource& source, FrameDrawer& drawer, const LoopSettings& settings);
+// is reached, and draws each (then Finish). Errors are thrown.
+void RunFrames(ReplySource& source, FrameDrawer& drawer, LoopSettings& settings);
 
 // Requests and draws frames on out without end, or frameLimit frames. Errors are thrown.
 void RunPollLoop(vz::Tavrel::SerialPort& port, std::ostream& out,

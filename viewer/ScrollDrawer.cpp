@@ -4,8 +4,8 @@
 
 #include "Draw.hpp"
 
-void ScrollDrawer::Draw(const std::vector<float>& readings) {
-    DrawFrame(readings, out_);
+void ScrollDrawer::Draw(const Frame& frame) {
+    DrawFrame(frame.readings, out_);
     if (!out_) {
         throw std::runtime_error("writing the frame to the output failed");
     }

@@ -9,7 +9,7 @@
 class ScrollDrawer : public FrameDrawer {
 public:
     explicit ScrollDrawer(std::ostream& out) : out_(out) {}
-    void Draw(const std::vector<float>& readings) override;
+    void Draw(const Frame& frame) override;
 
 private:
     std::ostream& out_;

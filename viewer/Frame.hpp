@@ -1,0 +1,15 @@
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <vector>
+
+#include "Grid.hpp"
+
+// One frame as every drawer gets it.
+struct Frame {
+    std::vector<float> readings;                 // all of the reply's readings, in arrival order
+    Grid grid;                                   // the first 768 as drawn, after flip and rotation
+    uint64_t number = 0;                         // 1 for the first frame drawn, rising by 1
+    std::chrono::system_clock::time_point time;  // when its reply was complete
+};
