@@ -11,5 +11,6 @@ struct Frame {
     std::vector<float> readings;                 // all of the reply's readings, in arrival order
     Grid grid;                                   // the first 768 as drawn, after flip and rotation
     uint64_t number = 0;                         // 1 for the first frame drawn, rising by 1
+    uint64_t skipped = 0;                        // bad replies skipped so far (--keep-going)
     std::chrono::system_clock::time_point time;  // when its reply was complete
 };
