@@ -2,24 +2,23 @@
 
 #include <fcntl.h>
 #include <poll.h>
-#include <stdlib.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <stdexcept>
+#include <string>
 #include <system_error>
-#include <thread>
 #include <vector>
 
 #include "Scene.hpp"
+#include "StoppableWait.hpp"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// How often a waiting sensor looks at its stop flag.
-constexpr int kStopCheckMs = 50;
 // After the last reply, this long with nothing read counts as "the reply has been taken".
 constexpr int kDrainQuietMs = 1000;
 
@@ -31,39 +30,47 @@ bool HungUp(int error) {
     return error == EIO;
 }
 
-enum class Wait { READY, TIMEOUT, STOPPED };
-
-Wait WaitForInput(int master, int timeoutMs, const std::atomic<bool>& stop) {
-    pollfd fd{master, POLLIN, 0};
-    for (int waited = 0; timeoutMs < 0 || waited < timeoutMs; waited += kStopCheckMs) {
-        if (stop) return Wait::STOPPED;
-        const int wait = timeoutMs < 0 ? kStopCheckMs : std::min(kStopCheckMs, timeoutMs - waited);
-        const int ready = poll(&fd, 1, wait);
-        if (ready < 0 && errno != EINTR) Fail("poll on the pseudo-terminal master");
-        if (ready > 0) return Wait::READY;
+void MakeNonblocking(int master) {
+    const int flags = fcntl(master, F_GETFL);
+    if (flags < 0 || fcntl(master, F_SETFL, flags | O_NONBLOCK) != 0) {
+        Fail("make the pseudo-terminal master nonblocking");
     }
-    return Wait::TIMEOUT;
 }
 
-// Writes the reply whole, spread out in time when a byte rate is set.
-bool SendReply(int master, const std::string& reply, uint64_t bytesPerSecond) {
-    // Paced, the reply goes out in pieces of one viewer read each, on the line's schedule.
-    const size_t chunk = bytesPerSecond == 0 ? reply.size() : 255;
-    const auto start = Clock::now();
-    for (size_t sent = 0; sent < reply.size();) {
-        if (bytesPerSecond != 0) {
-            std::this_thread::sleep_until(
-                start + std::chrono::microseconds(sent * 1000000 / bytesPerSecond));
+enum class Sent { WHOLE, HUNG_UP, STOPPED };
+
+// Writes all of data, waiting for room while the client does not read.
+Sent WriteAll(int master, const char* data, size_t size, const std::atomic<bool>& stop) {
+    for (size_t sent = 0; sent < size;) {
+        const ssize_t n = write(master, data + sent, size - sent);
+        if (n >= 0) {
+            sent += static_cast<size_t>(n);
+            continue;
         }
-        const ssize_t n = write(master, reply.data() + sent, std::min(chunk, reply.size() - sent));
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            if (HungUp(errno)) return false;
-            Fail("write to the pseudo-terminal master");
-        }
-        sent += static_cast<size_t>(n);
+        if (HungUp(errno)) return Sent::HUNG_UP;
+        if (errno != EAGAIN && errno != EINTR) Fail("write to the pseudo-terminal master");
+        if (WaitForMaster(master, POLLOUT, -1, stop) == Wait::STOPPED) return Sent::STOPPED;
     }
-    return true;
+    return Sent::WHOLE;
+}
+
+// Writes the reply whole, spread out in time when a byte rate is set: each piece goes out
+// once the bytes before it would have crossed the line.
+Sent SendReply(int master, const std::string& reply, const SensorPace& pace,
+               const std::atomic<bool>& stop) {
+    const size_t piece = pace.bytesPerSecond == 0 ? reply.size() : pace.pieceBytes;
+    const auto start = Clock::now();
+    for (size_t sent = 0; sent < reply.size(); sent += piece) {
+        if (pace.bytesPerSecond != 0 &&
+            !SleepUntil(start + std::chrono::microseconds(sent * 1000000 / pace.bytesPerSecond),
+                        stop)) {
+            return Sent::STOPPED;
+        }
+        const Sent result =
+            WriteAll(master, reply.data() + sent, std::min(piece, reply.size() - sent), stop);
+        if (result != Sent::WHOLE) return result;
+    }
+    return Sent::WHOLE;
 }
 
 // The scene's replies in order. Answering at once, the sensor serves a loop made in advance,
@@ -89,58 +96,69 @@ private:
     std::string current_;
 };
 
+// Answers the requests of one client, one reply per "@", at the pace asked for.
+class Answerer {
+public:
+    Answerer(int master, const SensorPace& pace, std::optional<uint64_t> frameLimit,
+             const std::atomic<bool>& stop)
+        : master_(master),
+          pace_(pace),
+          frameLimit_(frameLimit),
+          stop_(stop),
+          replies_(pace.framesPerSecond == 0) {}
+
+    bool Done() const { return frameLimit_ && served_ >= *frameLimit_; }
+
+    Sent Answer(const char* requests, size_t count) {
+        for (size_t i = 0; i < count && !Done(); ++i) {
+            if (requests[i] != '@') continue;
+            if (stop_) return Sent::STOPPED;
+            if (pace_.framesPerSecond > 0) {
+                if (!SleepUntil(nextFrame_, stop_)) return Sent::STOPPED;
+                nextFrame_ =
+                    Clock::now() + std::chrono::duration_cast<Clock::duration>(
+                                       std::chrono::duration<double>(1.0 / pace_.framesPerSecond));
+            }
+            const Sent sent = SendReply(master_, replies_.Next(), pace_, stop_);
+            if (sent != Sent::WHOLE) return sent;
+            ++served_;
+        }
+        return Sent::WHOLE;
+    }
+
+private:
+    int master_;
+    const SensorPace& pace_;
+    std::optional<uint64_t> frameLimit_;
+    const std::atomic<bool>& stop_;
+    Replies replies_;
+    uint64_t served_ = 0;
+    Clock::time_point nextFrame_ = Clock::now();
+};
+
 }  // namespace
 
 SensorEnd ServeSensor(int master, const SensorPace& pace, std::optional<uint64_t> frameLimit,
                       const std::atomic<bool>& stop) {
-    Replies replies(pace.framesPerSecond == 0);
-    uint64_t served = 0;
-    auto nextFrame = Clock::now();
+    if (pace.bytesPerSecond != 0 && pace.pieceBytes == 0) {
+        throw std::invalid_argument("the paced sensor cannot send pieces of 0 bytes");
+    }
+    MakeNonblocking(master);
+    Answerer answerer(master, pace, frameLimit, stop);
     char requests[256];
     while (true) {
-        const bool done = frameLimit && served >= *frameLimit;
+        const bool done = answerer.Done();
         // Once done, wait for the next request (or a quiet second): the last reply was read.
-        const Wait wait = WaitForInput(master, done ? kDrainQuietMs : -1, stop);
+        const Wait wait = WaitForMaster(master, POLLIN, done ? kDrainQuietMs : -1, stop);
         if (wait == Wait::STOPPED) return SensorEnd::STOPPED;
         if (wait == Wait::TIMEOUT) return SensorEnd::SERVED;
         const ssize_t n = read(master, requests, sizeof requests);
-        if (n < 0 && errno == EINTR) continue;
+        if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
         if (n < 0 && HungUp(errno)) return done ? SensorEnd::SERVED : SensorEnd::HUNG_UP;
         if (n < 0) Fail("read from the pseudo-terminal master");
         if (done) return SensorEnd::SERVED;
-        for (ssize_t i = 0; i < n && !(frameLimit && served >= *frameLimit); ++i) {
-            if (requests[i] != '@') continue;
-            if (pace.framesPerSecond > 0) {
-                std::this_thread::sleep_until(nextFrame);
-                nextFrame =
-                    Clock::now() + std::chrono::duration_cast<Clock::duration>(
-                                       std::chrono::duration<double>(1.0 / pace.framesPerSecond));
-            }
-            if (!SendReply(master, replies.Next(), pace.bytesPerSecond)) {
-                return SensorEnd::HUNG_UP;
-            }
-            ++served;
-        }
+        const Sent sent = answerer.Answer(requests, static_cast<size_t>(n));
+        if (sent == Sent::STOPPED) return SensorEnd::STOPPED;
+        if (sent == Sent::HUNG_UP) return SensorEnd::HUNG_UP;
     }
-}
-
-PtyPair::PtyPair() {
-    master_ = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
-    if (master_ < 0) Fail("posix_openpt");
-    char name[128];
-    if (grantpt(master_) != 0 || unlockpt(master_) != 0 ||
-        ptsname_r(master_, name, sizeof name) != 0) {
-        Fail("set up the pseudo-terminal slave");
-    }
-    slavePath_ = name;
-}
-
-PtyPair::~PtyPair() {
-    if (heldSlave_ >= 0) close(heldSlave_);
-    close(master_);
-}
-
-void PtyPair::HoldSlave() {
-    heldSlave_ = open(slavePath_.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
-    if (heldSlave_ < 0) Fail("open the pseudo-terminal slave");
 }

@@ -1,10 +1,10 @@
 // heatmap-demo: the viewer's own poll loop against a simulated sensor, in one process.
 #include <iostream>
-#include <thread>
 
 #include "CommandLine.hpp"
 #include "Options.hpp"
 #include "Sensor.hpp"
+#include "SensorThread.hpp"
 #include "Viewer.hpp"
 #include "ViewerCommandLine.hpp"
 
@@ -22,25 +22,15 @@ int main(int argc, char** argv) {
     try {
         PtyPair pty;
         pty.HoldSlave();
-        std::atomic<bool> stop{false};
-        std::thread sensor([&] {
-            try {
+        RunBesideSensor(
+            pty,
+            [&](const std::atomic<bool>& stop) {
                 ServeSensor(pty.master(), SensorPace{options.fps, 0}, std::nullopt, stop);
-            } catch (const std::exception& e) {
-                ReportFailure("heatmap-demo",
-                              std::string("the simulated sensor failed: ") + e.what(), 1);
-            }
-        });
-        struct Join {
-            std::atomic<bool>& stop;
-            std::thread& thread;
-            ~Join() {
-                stop = true;
-                thread.join();
-            }
-        } join{stop, sensor};
-        view.device = pty.slavePath();
-        RunViewer(view, std::cout);
+            },
+            [&] {
+                view.device = pty.slavePath();
+                RunViewer(view, std::cout);
+            });
     } catch (const std::exception& e) {
         return ReportFailure("heatmap-demo", DescribeFailure(e, "the demo's pseudo-terminal"), 1);
     }

@@ -1,57 +1,31 @@
 // heatmap-sim: the simulated sensor on a pseudo-terminal, for other programs to read.
-#include <signal.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
-#include <iostream>
+#include <stdexcept>
+#include <string>
 
 #include "CommandLine.hpp"
+#include "Link.hpp"
 #include "Options.hpp"
 #include "Sensor.hpp"
+#include "StopSignals.hpp"
 
 namespace {
 
-std::atomic<bool> stopRequested{false};
-
-void RequestStop(int) {
-    stopRequested = true;
-}
-
-// Without SA_RESTART, so that a waiting poll returns and the loop sees the request.
-void StopOnSignals() {
-    struct sigaction action {};
-    action.sa_handler = RequestStop;
-    sigemptyset(&action.sa_mask);
-    sigaction(SIGINT, &action, nullptr);
-    sigaction(SIGTERM, &action, nullptr);
-    sigaction(SIGHUP, &action, nullptr);
-}
-
-// The link exists from construction to destruction, and is only removed if it is still ours.
-class Link {
-public:
-    Link(const std::string& path, const std::string& target) : path_(path), target_(target) {
-        if (path_.empty()) return;
-        if (symlink(target_.c_str(), path_.c_str()) != 0) {
-            throw std::runtime_error("cannot make the link " + path_ + ": " + std::strerror(errno) +
-                                     (errno == EEXIST ? " (it is never replaced)" : ""));
-        }
+// The first line, written directly so that a closed output is noticed and reported.
+void PrintSlavePath(const std::string& path) {
+    const std::string line = path + "\n";
+    ssize_t n = -1;
+    do {
+        n = write(STDOUT_FILENO, line.data(), line.size());
+    } while (n < 0 && errno == EINTR);
+    if (n != static_cast<ssize_t>(line.size())) {
+        throw std::runtime_error(std::string("cannot write the slave's path to standard output: ") +
+                                 (n < 0 ? std::strerror(errno) : "only part of it was written"));
     }
-    ~Link() {
-        if (path_.empty()) return;
-        char target[4096];
-        const ssize_t n = readlink(path_.c_str(), target, sizeof target);
-        if (n >= 0 && std::string(target, static_cast<size_t>(n)) == target_) {
-            unlink(path_.c_str());
-        }
-    }
-    Link(const Link&) = delete;
-    Link& operator=(const Link&) = delete;
-
-private:
-    std::string path_, target_;
-};
+}
 
 }  // namespace
 
@@ -66,13 +40,14 @@ int main(int argc, char** argv) {
     AddSimOptions(*app, options, OptionSet{true, true, true});
     if (auto status = ParseCommandLine(*app, argc, argv)) return *status;
     try {
-        StopOnSignals();
+        const std::atomic<bool>& stopRequested = StopOnSignals();
         PtyPair pty;
         pty.HoldSlave();
         Link link(options.link, pty.slavePath());
-        std::cout << pty.slavePath() << std::endl;
-        ServeSensor(pty.master(), SensorPace{options.fps, options.bytesPerSecond}, options.frames,
-                    stopRequested);
+        PrintSlavePath(pty.slavePath());
+        ServeSensor(pty.master(),
+                    SensorPace{options.fps, options.bytesPerSecond, options.pieceBytes},
+                    options.frames, stopRequested);
     } catch (const std::exception& e) {
         return ReportFailure("heatmap-sim", e.what(), 1);
     }

@@ -1,6 +1,7 @@
 // The simulated sensor and the two programs built on it.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -15,9 +16,12 @@
 #include "Split.hpp"
 #include "Viewer.hpp"
 #include "support/ChildProcess.hpp"
+#include "support/RawSlave.hpp"
 
 using namespace std::chrono_literals;
 using testing_support::ChildProcess;
+using testing_support::OpenRawSlave;
+using testing_support::SendAll;
 
 namespace {
 
@@ -47,6 +51,22 @@ public:
 bool IsLink(const std::string& path) {
     struct stat info {};
     return lstat(path.c_str(), &info) == 0 && S_ISLNK(info.st_mode);
+}
+
+std::string FirstLine(ChildProcess& program) {
+    const std::string out = program.Out();
+    return out.substr(0, out.find('\n'));
+}
+
+// Waits until bytes of a reply wait in the slave's input, without reading them.
+bool ReplyWaiting(int slave, std::chrono::milliseconds limit) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    int waiting = 0;
+    while (ioctl(slave, FIONREAD, &waiting) == 0 && waiting == 0) {
+        if (std::chrono::steady_clock::now() >= deadline) return false;
+        std::this_thread::sleep_for(2ms);
+    }
+    return waiting > 0;
 }
 
 }  // namespace
@@ -152,4 +172,56 @@ TEST(HeatmapSim, RefusesToReplaceAnExistingPath) {
     std::string content;
     kept >> content;
     EXPECT_EQ(content, "keep");
+}
+
+TEST(HeatmapSim, SignalEndsItWhereverItWaits) {
+    const struct {
+        const char* what;
+        std::vector<std::string> options;
+        std::string requests;
+    } cases[] = {
+        // The replies to 200 requests overfill the line's buffers: its write waits for room.
+        {"a client that stopped reading", {"--fps", "0"}, std::string(200, '@')},
+        {"the wait for the next frame", {"--fps", "0.01"}, "@@"},
+        {"the wait for the next piece of a reply", {"--bytes-per-second", "10"}, "@"},
+    };
+    TempDir dir;
+    const std::string link = dir.path + "/link";
+    for (const auto& c : cases) {
+        for (int signal : {SIGINT, SIGTERM}) {
+            SCOPED_TRACE(std::string(c.what) + ", signal " + std::to_string(signal));
+            std::vector<std::string> command = {HEATMAP_SIM_PATH, "--link", link};
+            command.insert(command.end(), c.options.begin(), c.options.end());
+            ChildProcess sim(command);
+            ASSERT_TRUE(sim.WaitForLines(1, 5s));
+            const UniqueFd slave = OpenRawSlave(FirstLine(sim));
+            SendAll(slave.get(), c.requests);
+            ASSERT_TRUE(ReplyWaiting(slave.get(), 5s));
+            sim.Signal(signal);
+            EXPECT_EQ(sim.ExitCode(2s), 0) << sim.Err();
+            EXPECT_EQ(sim.Err(), "");
+            EXPECT_FALSE(IsLink(link));
+            unlink(link.c_str());  // left by a failed run, it would fail the next one
+        }
+    }
+}
+
+TEST(HeatmapSim, ClosedOutputEndsItWithOneLineAndNoLink) {
+    TempDir dir;
+    const std::string link = dir.path + "/link";
+    // As in "heatmap-sim --link L | true": the reader is gone before the first line.
+    ChildProcess sim({HEATMAP_SIM_PATH, "--link", link}, [] {
+        struct sigaction byDefault {};
+        byDefault.sa_handler = SIG_DFL;
+        sigaction(SIGPIPE, &byDefault, nullptr);
+        int ends[2];
+        if (pipe(ends) != 0) testing_support::ChildFailed("make a pipe");
+        close(ends[0]);
+        dup2(ends[1], 1);
+        close(ends[1]);
+    });
+    EXPECT_EQ(sim.ExitCode(5s), 1);
+    EXPECT_EQ(sim.Err(),
+              "heatmap-sim: cannot write the slave's path to standard output: Broken pipe\n");
+    EXPECT_FALSE(IsLink(link));
 }

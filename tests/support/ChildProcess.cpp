@@ -12,6 +12,20 @@
 
 namespace testing_support {
 
+namespace {
+
+struct Pipe {
+    UniqueFd readEnd, writeEnd;
+};
+
+Pipe MakePipe() {
+    int ends[2];
+    if (pipe2(ends, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
+    return {UniqueFd(ends[0]), UniqueFd(ends[1])};
+}
+
+}  // namespace
+
 void ChildFailed(const char* step) {
     const char* lead = "child: failed to ";
     ssize_t ignored = write(2, lead, strlen(lead));
@@ -27,23 +41,23 @@ ChildProcess::ChildProcess(const std::vector<std::string>& argv,
     for (const std::string& arg : argv)
         args.push_back(const_cast<char*>(arg.c_str()));
     args.push_back(nullptr);
-    int outPipe[2], errPipe[2];
-    if (pipe2(outPipe, O_CLOEXEC) != 0 || pipe2(errPipe, O_CLOEXEC) != 0) {
-        throw std::runtime_error("pipe failed");
-    }
+    Pipe out = MakePipe(), err = MakePipe();
     pid_ = fork();
     if (pid_ < 0) throw std::runtime_error("fork failed");
     if (pid_ == 0) {
-        dup2(outPipe[1], 1);
-        dup2(errPipe[1], 2);
+        dup2(out.writeEnd.get(), 1);
+        dup2(err.writeEnd.get(), 2);
         if (inChild) inChild();
         execv(args[0], args.data());
         ChildFailed("exec the program");
     }
-    close(outPipe[1]);
-    close(errPipe[1]);
+    // Only the child writes: the reads see the end of output when it is gone.
+    out.writeEnd.reset();
+    err.writeEnd.reset();
     collector_ =
-        std::thread([this, outFd = outPipe[0], errFd = errPipe[0]] { Collect(outFd, errFd); });
+        std::thread([this, out = std::move(out.readEnd), err = std::move(err.readEnd)]() mutable {
+            Collect(std::move(out), std::move(err));
+        });
 }
 
 ChildProcess::~ChildProcess() {
@@ -51,8 +65,9 @@ ChildProcess::~ChildProcess() {
     if (collector_.joinable()) collector_.join();
 }
 
-void ChildProcess::Collect(int outFd, int errFd) {
-    pollfd fds[] = {{outFd, POLLIN, 0}, {errFd, POLLIN, 0}};
+void ChildProcess::Collect(UniqueFd out, UniqueFd err) {
+    UniqueFd* ends[] = {&out, &err};
+    pollfd fds[] = {{out.get(), POLLIN, 0}, {err.get(), POLLIN, 0}};
     std::string* sinks[] = {&out_, &err_};
     int open = 2;
     char buffer[65536];
@@ -61,7 +76,7 @@ void ChildProcess::Collect(int outFd, int errFd) {
             if (fds[i].fd < 0 || fds[i].revents == 0) continue;
             const ssize_t n = read(fds[i].fd, buffer, sizeof buffer);
             if (n <= 0) {
-                close(fds[i].fd);
+                ends[i]->reset();
                 fds[i].fd = -1;
                 --open;
                 continue;

@@ -10,6 +10,8 @@
 #include <thread>
 #include <vector>
 
+#include "UniqueFd.hpp"
+
 namespace testing_support {
 
 // A program the test starts, with its standard output and error collected as it writes them.
@@ -36,7 +38,7 @@ public:
     void Kill();
 
 private:
-    void Collect(int outFd, int errFd);
+    void Collect(UniqueFd out, UniqueFd err);
 
     pid_t pid_ = -1;
     std::optional<int> status_;

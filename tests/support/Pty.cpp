@@ -19,36 +19,30 @@ namespace {
 }
 }  // namespace
 
-Pty::Pty() {
-    master_ = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
-    if (master_ < 0) Fail("posix_openpt");
-    if (grantpt(master_) != 0 || unlockpt(master_) != 0) Fail("grantpt/unlockpt");
+Pty::Pty() : master_(posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC)) {
+    if (!master_) Fail("posix_openpt");
+    if (grantpt(master()) != 0 || unlockpt(master()) != 0) Fail("grantpt/unlockpt");
     char name[128];
-    if (ptsname_r(master_, name, sizeof name) != 0) Fail("ptsname_r");
+    if (ptsname_r(master(), name, sizeof name) != 0) Fail("ptsname_r");
     slavePath_ = name;
-    probe_ = open(name, O_RDWR | O_NOCTTY | O_CLOEXEC);
-    if (probe_ < 0) Fail("open slave");
-}
-
-Pty::~Pty() {
-    if (probe_ >= 0) close(probe_);
-    if (master_ >= 0) close(master_);
+    probe_.reset(open(name, O_RDWR | O_NOCTTY | O_CLOEXEC));
+    if (!probe_) Fail("open slave");
 }
 
 termios2 Pty::Applied() const {
     termios2 tty{};
-    if (ioctl(probe_, TCGETS2, &tty) != 0) Fail("TCGETS2");
+    if (ioctl(probe_.get(), TCGETS2, &tty) != 0) Fail("TCGETS2");
     return tty;
 }
 
 void Pty::Preset(const termios2& tty) const {
-    if (ioctl(probe_, TCSETS2, &tty) != 0) Fail("TCSETS2");
+    if (ioctl(probe_.get(), TCSETS2, &tty) != 0) Fail("TCSETS2");
 }
 
 void Pty::Send(const std::string& data) const {
     size_t done = 0;
     while (done < data.size()) {
-        ssize_t n = write(master_, data.data() + done, data.size() - done);
+        ssize_t n = write(master(), data.data() + done, data.size() - done);
         if (n < 0) Fail("write master");
         done += static_cast<size_t>(n);
     }
@@ -56,10 +50,10 @@ void Pty::Send(const std::string& data) const {
 
 std::string Pty::Receive(int firstMs, int settleMs) const {
     std::string got;
-    pollfd fd{master_, POLLIN, 0};
+    pollfd fd{master(), POLLIN, 0};
     char buffer[4096];
     for (int wait = firstMs; poll(&fd, 1, wait) == 1 && (fd.revents & POLLIN); wait = settleMs) {
-        const ssize_t n = read(master_, buffer, sizeof buffer);
+        const ssize_t n = read(master(), buffer, sizeof buffer);
         if (n <= 0) break;
         got.append(buffer, static_cast<size_t>(n));
     }
@@ -67,10 +61,8 @@ std::string Pty::Receive(int firstMs, int settleMs) const {
 }
 
 void Pty::HangUp() {
-    close(probe_);
-    probe_ = -1;
-    close(master_);
-    master_ = -1;
+    probe_.reset();
+    master_.reset();
 }
 
 int OpenDescriptorCount() {

@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "UniqueFd.hpp"
+
 namespace testing_support {
 
 // A pseudo-terminal pair made for one test. The test plays the device on the master; the port
@@ -11,11 +13,8 @@ namespace testing_support {
 class Pty {
 public:
     Pty();
-    ~Pty();
-    Pty(const Pty&) = delete;
-    Pty& operator=(const Pty&) = delete;
 
-    int master() const { return master_; }
+    int master() const { return master_.get(); }
     const std::string& slavePath() const { return slavePath_; }
 
     // The slave's configuration as the kernel holds it (TCGETS2 on the probe descriptor).
@@ -30,8 +29,8 @@ public:
     void HangUp();
 
 private:
-    int master_ = -1;
-    int probe_ = -1;
+    UniqueFd master_;
+    UniqueFd probe_;
     std::string slavePath_;
 };
 

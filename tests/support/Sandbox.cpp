@@ -10,6 +10,8 @@
 
 #include <stdexcept>
 
+#include "UniqueFd.hpp"
+
 namespace testing_support {
 
 namespace {
@@ -19,9 +21,8 @@ struct StagePaths {
 };
 
 void MakeNode(const std::string& path) {
-    const int fd = open(path.c_str(), O_CREAT | O_WRONLY | O_CLOEXEC, 0600);
-    if (fd < 0) ChildFailed("create a mount point");
-    close(fd);
+    const UniqueFd node(open(path.c_str(), O_CREAT | O_WRONLY | O_CLOEXEC, 0600));
+    if (!node) ChildFailed("create a mount point");
 }
 
 // Runs in the child: system calls only.

@@ -1,0 +1,38 @@
+#include "RawSlave.hpp"
+
+#include <fcntl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <system_error>
+
+namespace testing_support {
+
+namespace {
+[[noreturn]] void Fail(const char* what) {
+    throw std::system_error(errno, std::generic_category(), what);
+}
+}  // namespace
+
+UniqueFd OpenRawSlave(const std::string& path) {
+    UniqueFd slave(open(path.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC));
+    if (!slave) Fail("open the slave");
+    termios tty{};
+    if (tcgetattr(slave.get(), &tty) != 0) Fail("tcgetattr on the slave");
+    cfmakeraw(&tty);
+    tty.c_cc[VMIN] = 1;
+    tty.c_cc[VTIME] = 0;
+    if (tcsetattr(slave.get(), TCSANOW, &tty) != 0) Fail("tcsetattr on the slave");
+    return slave;
+}
+
+void SendAll(int fd, const std::string& data) {
+    for (size_t sent = 0; sent < data.size();) {
+        const ssize_t n = write(fd, data.data() + sent, data.size() - sent);
+        if (n < 0) Fail("write to the slave");
+        sent += static_cast<size_t>(n);
+    }
+}
+
+}  // namespace testing_support
