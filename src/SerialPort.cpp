@@ -6,8 +6,10 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include <optional>
 #include <system_error>
 
+#include "LineSettings.hpp"
 #include "Tavrel/Exception.hpp"
 
 #define THROW_EXCEPT(message) throw Exception(__FILE__, __LINE__, (message))
@@ -17,18 +19,17 @@ namespace Tavrel {
 
 namespace {
 
-// Failed transfers always carry this value, whatever errno said: callers compare against it.
-constexpr int kTransferErrorValue = 14;
-
-// Speed in baud for each BaudRate value, in enumeration order.
-constexpr uint32_t kStandardSpeeds[] = {0,     50,    75,    110,    134,    150,   200,
-                                        300,   600,   1200,  1800,   2400,   4800,  9600,
-                                        19200, 38400, 57600, 115200, 230400, 460800};
+// One read asks for this many bytes; the field that holds the number is 8 bits wide.
+constexpr uint8_t kReadBufferSize = 255;
 
 // The signatures as the messages name them, fixed whatever the compiler would print.
 constexpr const char* kWriteSignature = "void vz::Tavrel::SerialPort::Write(const string&)";
 constexpr const char* kWriteBinarySignature =
     "void vz::Tavrel::SerialPort::WriteBinary(const std::vector<unsigned char>&)";
+constexpr const char* kSetTimeoutSignature = "void vz::Tavrel::SerialPort::SetTimeout(int32_t)";
+constexpr const char* kAvailableSignature = "int32_t vz::Tavrel::SerialPort::Available()";
+constexpr const char* kConfigureTermiosSignature =
+    "void vz::Tavrel::SerialPort::ConfigureTermios()";
 constexpr const char* kNotOpen = " called but state != OPEN. Please call Open() first.";
 
 [[noreturn]] void ThrowTransferError() {
@@ -36,6 +37,12 @@ constexpr const char* kNotOpen = " called but state != OPEN. Please call Open() 
 }
 
 }  // namespace
+
+bool IsTransferError(const std::exception& error) noexcept {
+    const auto* system = dynamic_cast<const std::system_error*>(&error);
+    return system != nullptr &&
+           system->code() == std::error_code(kTransferErrorValue, std::system_category());
+}
 
 SerialPort::SerialPort()
     : state_(State::CLOSED),
@@ -50,8 +57,8 @@ SerialPort::SerialPort()
       fileDesc_(-1),
       echo_(false),
       timeout_ms_(-1),
-      readBuffer_(255),
-      readBufferSize_(255) {}
+      readBuffer_(kReadBufferSize),
+      readBufferSize_(kReadBufferSize) {}
 
 SerialPort::SerialPort(const std::string& device, BaudRate baudRate) : SerialPort() {
     device_ = device;
@@ -92,43 +99,37 @@ SerialPort::~SerialPort() {
 
 void SerialPort::SetDevice(const std::string& device) {
     device_ = device;
-    if (state_ == State::OPEN) {
-        ConfigureTermios();
-    }
+    ApplyIfOpen();
 }
 
 void SerialPort::SetBaudRate(BaudRate baudRate) {
     baudRateType_ = BaudRateType::STANDARD;
     baudRateStandard_ = baudRate;
-    if (state_ == State::OPEN) {
-        ConfigureTermios();
-    }
+    ApplyIfOpen();
 }
 
 void SerialPort::SetBaudRate(uint32_t baudRate) {
     baudRateType_ = BaudRateType::CUSTOM;
     baudRateCustom_ = baudRate;
-    if (state_ == State::OPEN) {
-        ConfigureTermios();
-    }
+    ApplyIfOpen();
 }
 
 void SerialPort::SetNumDataBits(NumDataBits numDataBits) {
     numDataBits_ = numDataBits;
-    if (state_ == State::OPEN) {
-        ConfigureTermios();
-    }
+    ApplyIfOpen();
 }
 
 void SerialPort::SetParity(Parity parity) {
     parity_ = parity;
-    if (state_ == State::OPEN) {
-        ConfigureTermios();
-    }
+    ApplyIfOpen();
 }
 
 void SerialPort::SetNumStopBits(NumStopBits numStopBits) {
     numStopBits_ = numStopBits;
+    ApplyIfOpen();
+}
+
+void SerialPort::ApplyIfOpen() {
     if (state_ == State::OPEN) {
         ConfigureTermios();
     }
@@ -140,19 +141,16 @@ void SerialPort::SetEcho(bool echo) {
 }
 
 void SerialPort::SetTimeout(int32_t timeout_ms) {
+    const std::string provided = std::string("timeout_ms provided to ") + kSetTimeoutSignature;
     if (timeout_ms < -1) {
-        THROW_EXCEPT(std::string("timeout_ms provided to ") +
-                     "void vz::Tavrel::SerialPort::SetTimeout(int32_t)" +
-                     " was < -1, which is invalid.");
+        THROW_EXCEPT(provided + " was < -1, which is invalid.");
     }
-    if (timeout_ms > 25500) {
-        THROW_EXCEPT(std::string("timeout_ms provided to ") +
-                     "void vz::Tavrel::SerialPort::SetTimeout(int32_t)" +
-                     " was > 25500, which is invalid.");
+    if (timeout_ms > line::kLongestTimeoutMs) {
+        THROW_EXCEPT(provided + " was > " + std::to_string(line::kLongestTimeoutMs) +
+                     ", which is invalid.");
     }
     if (state_ == State::OPEN) {
-        THROW_EXCEPT(std::string("void vz::Tavrel::SerialPort::SetTimeout(int32_t)") +
-                     " called while state == OPEN.");
+        THROW_EXCEPT(std::string(kSetTimeoutSignature) + " called while state == OPEN.");
     }
     timeout_ms_ = timeout_ms;
 }
@@ -252,7 +250,7 @@ size_t SerialPort::ReadIntoBuffer() {
 
 int32_t SerialPort::Available() {
     if (state_ != State::OPEN) {
-        THROW_EXCEPT(std::string("int32_t vz::Tavrel::SerialPort::Available()") + kNotOpen);
+        THROW_EXCEPT(kAvailableSignature + std::string(kNotOpen));
     }
     int32_t count = 0;
     // A failed count means the device is gone; answering 0 would make it look merely quiet.
@@ -275,117 +273,44 @@ void SerialPort::SetTermios2(termios2 tty) {
     ::ioctl(fileDesc_, TCSETS2, &tty);
 }
 
+uint32_t SerialPort::SpeedInBaud() const {
+    if (baudRateType_ == BaudRateType::CUSTOM) {
+        return baudRateCustom_;
+    }
+    const std::optional<uint32_t> speed = line::StandardSpeed(baudRateStandard_);
+    if (!speed) {
+        // A plain runtime_error, without file and line, unlike every other setting.
+        throw std::runtime_error(std::string("baudRate passed to ") + kConfigureTermiosSignature +
+                                 " unrecognized.");
+    }
+    return *speed;
+}
+
+// The order decides which bad setting is reported first; nothing reaches the device before
+// the whole record is made.
 void SerialPort::ConfigureTermios() {
     termios2 tty = GetTermios2();
-
-    tty.c_cflag &= ~static_cast<tcflag_t>(CSIZE);
-    switch (numDataBits_) {
-        case NumDataBits::FIVE:
-            tty.c_cflag |= CS5;
-            break;
-        case NumDataBits::SIX:
-            tty.c_cflag |= CS6;
-            break;
-        case NumDataBits::SEVEN:
-            tty.c_cflag |= CS7;
-            break;
-        case NumDataBits::EIGHT:
-            tty.c_cflag |= CS8;
-            break;
-        default:
-            THROW_EXCEPT("numDataBits_ value not supported!");
+    if (!line::SetCharacterSize(tty, numDataBits_)) {
+        THROW_EXCEPT("numDataBits_ value not supported!");
     }
-
-    switch (parity_) {
-        case Parity::NONE:
-            tty.c_cflag &= ~static_cast<tcflag_t>(PARENB);
-            break;
-        case Parity::EVEN:
-            tty.c_cflag |= PARENB;
-            tty.c_cflag &= ~static_cast<tcflag_t>(PARODD);
-            break;
-        case Parity::ODD:
-            tty.c_cflag |= (PARENB | PARODD);
-            break;
-        default:
-            THROW_EXCEPT("parity_ value not supported!");
+    if (!line::SetParity(tty, parity_)) {
+        THROW_EXCEPT("parity_ value not supported!");
     }
-
-    switch (numStopBits_) {
-        case NumStopBits::ONE:
-            tty.c_cflag &= ~static_cast<tcflag_t>(CSTOPB);
-            break;
-        case NumStopBits::TWO:
-            tty.c_cflag |= CSTOPB;
-            break;
-        default:
-            THROW_EXCEPT("numStopBits_ value not supported!");
+    if (!line::SetStopBits(tty, numStopBits_)) {
+        THROW_EXCEPT("numStopBits_ value not supported!");
     }
-
-    switch (hardwareFlowControl_) {
-        case HardwareFlowControl::OFF:
-            tty.c_cflag &= ~static_cast<tcflag_t>(CRTSCTS);
-            break;
-        case HardwareFlowControl::ON:
-            tty.c_cflag |= CRTSCTS;
-            break;
-        default:
-            THROW_EXCEPT("flowControl_ value not supported!");
+    if (!line::SetHardwareFlowControl(tty, hardwareFlowControl_)) {
+        THROW_EXCEPT("flowControl_ value not supported!");
     }
-
-    tty.c_cflag |= CREAD | CLOCAL;
-
-    uint32_t speed = baudRateCustom_;
-    if (baudRateType_ == BaudRateType::STANDARD) {
-        const auto index = static_cast<size_t>(baudRateStandard_);
-        if (index >= sizeof(kStandardSpeeds) / sizeof(kStandardSpeeds[0])) {
-            throw std::runtime_error(std::string("baudRate passed to ") +
-                                     "void vz::Tavrel::SerialPort::ConfigureTermios()" +
-                                     " unrecognized.");
-        }
-        speed = kStandardSpeeds[index];
+    line::EnableReceiver(tty);
+    line::SetSpeed(tty, SpeedInBaud());
+    line::SetRawOutput(tty);
+    line::SetReadTimeout(tty, timeout_ms_);
+    if (!line::SetSoftwareFlowControl(tty, softwareFlowControl_)) {
+        THROW_EXCEPT("softwareFlowControl_ value not supported!");
     }
-    // BOTHER carries the speed as a plain number, so any speed can be set.
-    tty.c_cflag &= ~static_cast<tcflag_t>(CBAUD);
-    tty.c_cflag |= BOTHER;
-    tty.c_ispeed = speed;
-    tty.c_ospeed = speed;
-
-    tty.c_oflag = 0;
-
-    if (timeout_ms_ == -1) {
-        tty.c_cc[VTIME] = 0;
-        tty.c_cc[VMIN] = 1;
-    } else if (timeout_ms_ == 0) {
-        tty.c_cc[VTIME] = 0;
-        tty.c_cc[VMIN] = 0;
-    } else {
-        tty.c_cc[VTIME] = static_cast<cc_t>(timeout_ms_ / 100);
-        tty.c_cc[VMIN] = 0;
-    }
-
-    switch (softwareFlowControl_) {
-        case SoftwareFlowControl::OFF:
-            tty.c_iflag &= ~static_cast<tcflag_t>(IXON | IXOFF | IXANY);
-            break;
-        case SoftwareFlowControl::ON:
-            tty.c_iflag |= (IXON | IXOFF | IXANY);
-            break;
-        default:
-            THROW_EXCEPT("softwareFlowControl_ value not supported!");
-    }
-
-    tty.c_iflag &=
-        ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL);
-
-    tty.c_lflag &= ~static_cast<tcflag_t>(ICANON);
-    if (echo_) {
-        tty.c_lflag |= ECHO;
-    } else {
-        tty.c_lflag &= ~static_cast<tcflag_t>(ECHO);
-    }
-    tty.c_lflag &= ~static_cast<tcflag_t>(ECHOE | ECHONL | ISIG);
-
+    line::SetRawInput(tty);
+    line::SetLocalModes(tty, echo_);
     SetTermios2(tty);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <exception>
 #include <string>
 #include <vector>
 
@@ -54,6 +55,13 @@ enum class BaudRateType { STANDARD, CUSTOM };
 
 enum class State { CLOSED, OPEN };
 
+// A failed transfer is a std::system_error with this value in the system category, whatever
+// the real cause was.
+constexpr int kTransferErrorValue = 14;
+
+// True when error is the failed-transfer error of a SerialPort.
+bool IsTransferError(const std::exception& error) noexcept;
+
 // A serial device: its path, its line settings and, once opened, its descriptor.
 // Failures are thrown: Exception for misuse, bad settings and failed open/close calls,
 // std::system_error (value 14) for failed transfers, std::runtime_error for a bad BaudRate.
@@ -102,6 +110,10 @@ public:
 
 private:
     void ConfigureTermios();
+    // Setters call this: a change reaches the device at once only while OPEN.
+    void ApplyIfOpen();
+    // The speed in baud that the settings choose; throws for a BaudRate outside the table.
+    uint32_t SpeedInBaud() const;
     termios2 GetTermios2();
     void SetTermios2(termios2 tty);
     // Throws a system error when the read call failed, or when it brought nothing and the
