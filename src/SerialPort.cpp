@@ -3,16 +3,16 @@
 #include <asm/ioctls.h>
 #include <asm/termbits.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <optional>
 #include <system_error>
 
+#include "Failures.hpp"
 #include "LineSettings.hpp"
-#include "Tavrel/Exception.hpp"
-
-#define THROW_EXCEPT(message) throw Exception(__FILE__, __LINE__, (message))
+#include "RetryOnSignal.hpp"
 
 namespace vz {
 namespace Tavrel {
@@ -31,10 +31,7 @@ constexpr const char* kAvailableSignature = "int32_t vz::Tavrel::SerialPort::Ava
 constexpr const char* kConfigureTermiosSignature =
     "void vz::Tavrel::SerialPort::ConfigureTermios()";
 constexpr const char* kNotOpen = " called but state != OPEN. Please call Open() first.";
-
-[[noreturn]] void ThrowTransferError() {
-    throw std::system_error(kTransferErrorValue, std::system_category());
-}
+constexpr const char* kSetExclusive = "SetExclusive()";
 
 }  // namespace
 
@@ -58,7 +55,9 @@ SerialPort::SerialPort()
       echo_(false),
       timeout_ms_(-1),
       readBuffer_(kReadBufferSize),
-      readBufferSize_(kReadBufferSize) {}
+      readBufferSize_(kReadBufferSize),
+      exclusive_(false),
+      holdsExclusive_(false) {}
 
 SerialPort::SerialPort(const std::string& device, BaudRate baudRate) : SerialPort() {
     device_ = device;
@@ -155,6 +154,13 @@ void SerialPort::SetTimeout(int32_t timeout_ms) {
     timeout_ms_ = timeout_ms;
 }
 
+void SerialPort::SetExclusive(bool exclusive) {
+    if (state_ == State::OPEN) {
+        THROW_EXCEPT(std::string(kSetExclusive) + " called while state == OPEN.");
+    }
+    exclusive_ = exclusive;
+}
+
 void SerialPort::Open() {
     if (device_.empty()) {
         THROW_EXCEPT("Attempted to open file when file path has not been assigned to.");
@@ -165,23 +171,67 @@ void SerialPort::Open() {
     }
     // O_NOCTTY: a process without a controlling terminal must not adopt the device as one,
     // or a hang-up of the device would kill it with SIGHUP instead of being reported.
-    fileDesc_ = ::open(device_.c_str(), O_RDWR | O_NOCTTY);
+    // O_CLOEXEC: programs the caller starts must not keep the device open.
+    fileDesc_ =
+        RetryOnSignal([&] { return ::open(device_.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC); });
     if (fileDesc_ == -1) {
+        // Another holder's TIOCEXCL refuses everyone but root with EBUSY.
+        if (exclusive_ && errno == EBUSY) {
+            THROW_EXCEPT(InUseMessage(errno));
+        }
         THROW_EXCEPT("Could not open device \"" + device_ +
                      "\". Is the device name correct and do you have read/write permissions?");
+    }
+    if (exclusive_) {
+        TakeExclusive();
     }
     ConfigureTermios();
     state_ = State::OPEN;
 }
 
+// Before any configuration, so that a port in use is left exactly as its holder set it. The
+// lock keeps out every cooperating program, root's included; TIOCEXCL keeps out every other
+// open() of the device but root's.
+void SerialPort::TakeExclusive() {
+    if (RetryOnSignal([&] { return ::flock(fileDesc_, LOCK_EX | LOCK_NB); }) == 0 &&
+        RetryOnSignal([&] { return ::ioctl(fileDesc_, TIOCEXCL); }) == 0) {
+        holdsExclusive_ = true;
+        return;
+    }
+    const int error = errno;
+    ::close(fileDesc_);
+    fileDesc_ = -1;
+    if (error == EWOULDBLOCK) {
+        THROW_EXCEPT(InUseMessage(error));
+    }
+    THROW_EXCEPT("Could not take device \"" + device_ +
+                 "\" for exclusive use: " + std::system_category().message(error));
+}
+
+std::string SerialPort::InUseMessage(int error) const {
+    return "Device \"" + device_ + "\" is in use: " + std::system_category().message(error);
+}
+
 void SerialPort::Close() {
     if (fileDesc_ != -1) {
+        if (holdsExclusive_) {
+            // Not looked at: a device that is gone has nobody left to keep out, and the close
+            // that follows releases the lock either way.
+            ::ioctl(fileDesc_, TIOCNXCL);
+        }
         if (::close(fileDesc_) != 0) {
             THROW_EXCEPT("Tried to close serial port " + device_ + ", but close() failed.");
         }
         fileDesc_ = -1;
+        holdsExclusive_ = false;
     }
     state_ = State::CLOSED;
+}
+
+void SerialPort::RequireOpen(const char* call) const {
+    if (state_ != State::OPEN) {
+        THROW_EXCEPT(call + std::string(kNotOpen));
+    }
 }
 
 State SerialPort::GetState() {
@@ -209,10 +259,11 @@ void SerialPort::RequireWritable(const char* signature) {
 }
 
 // A short count is not success: the rest is sent until all of it is written. Normally this is
-// one call (an empty buffer makes one call of zero bytes).
+// one call (an empty buffer makes one call of zero bytes). A write stopped by a signal goes on
+// from where it stopped.
 void SerialPort::WriteAll(const uint8_t* data, size_t size) {
     do {
-        const ssize_t written = ::write(fileDesc_, data, size);
+        const ssize_t written = RetryOnSignal([&] { return ::write(fileDesc_, data, size); });
         // No progress on a non-empty buffer would loop forever; report it like a failure.
         if (written < 0 || (written == 0 && size > 0)) {
             ThrowTransferError();
@@ -232,8 +283,10 @@ void SerialPort::ReadBinary(std::vector<uint8_t>& data) {
     data.insert(data.end(), readBuffer_.begin(), readBuffer_.begin() + count);
 }
 
+// A read stopped by a signal is made again, and may then wait for up to one more timeout.
 size_t SerialPort::ReadIntoBuffer() {
-    const ssize_t count = ::read(fileDesc_, readBuffer_.data(), readBufferSize_);
+    const ssize_t count =
+        RetryOnSignal([&] { return ::read(fileDesc_, readBuffer_.data(), readBufferSize_); });
     if (count < 0) {
         ThrowTransferError();
     }
@@ -241,7 +294,7 @@ size_t SerialPort::ReadIntoBuffer() {
         // Nothing came: either the timeout ran out or the device is gone. Only a device that
         // still answers a request is merely quiet.
         termios2 scratch{};
-        if (::ioctl(fileDesc_, TCGETS2, &scratch) != 0) {
+        if (RetryOnSignal([&] { return ::ioctl(fileDesc_, TCGETS2, &scratch); }) != 0) {
             ThrowTransferError();
         }
     }

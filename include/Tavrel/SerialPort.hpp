@@ -95,6 +95,12 @@ public:
     // (applied in tenths of a second, truncated). Only while CLOSED.
     void SetTimeout(int32_t timeout_ms);
 
+    // Only while CLOSED. When on, Open locks the device (flock, LOCK_EX | LOCK_NB) before it
+    // configures anything and sets TIOCEXCL; a device locked by another holder makes Open
+    // throw the Exception saying it is in use, with no descriptor left open. Close releases
+    // both. TIOCEXCL does not stop root; the lock stops every program that takes it too.
+    void SetExclusive(bool exclusive);
+
     void Open();
     void Close();
 
@@ -107,6 +113,16 @@ public:
     int32_t Available();
 
     State GetState();
+
+    // The calls below need an OPEN port and throw the Exception naming the call otherwise;
+    // a failed system call throws the Exception "<Call>(): <the system's text>".
+
+    // Discard what was received and not yet read, what was written and not yet sent, or both.
+    void FlushInput();
+    void FlushOutput();
+    void FlushBoth();
+    // Waits until every byte written has left.
+    void Drain();
 
 private:
     void ConfigureTermios();
@@ -122,6 +138,12 @@ private:
     void WriteAll(const uint8_t* data, size_t size);
     // Throws the Exception of a write on a port that is not OPEN or holds no descriptor.
     void RequireWritable(const char* signature);
+    // Throws the Exception of call on a port that is not OPEN.
+    void RequireOpen(const char* call) const;
+    // Locks the device just opened and sets TIOCEXCL, or closes it again and throws.
+    void TakeExclusive();
+    std::string InUseMessage(int error) const;
+    void Flush(const char* call, int queue);
 
     State state_;
     std::string device_;
@@ -138,6 +160,8 @@ private:
     int32_t timeout_ms_;
     std::vector<uint8_t> readBuffer_;
     uint8_t readBufferSize_;
+    bool exclusive_;
+    bool holdsExclusive_;
 };
 
 }  // namespace Tavrel
