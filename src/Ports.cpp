@@ -21,11 +21,25 @@ std::string Attribute(const fs::path& file) {
     return line;
 }
 
-// The name of the driver bound to a device directory, or empty.
-std::string DriverOf(const fs::path& device) {
+// The last part of where a link of a device directory points ("driver", "subsystem"), or
+// empty when there is no such link.
+std::string LinkName(const fs::path& device, const char* link) {
     std::error_code error;
-    const fs::path driver = fs::read_symlink(device / "driver", error);
-    return error ? std::string() : driver.filename().string();
+    const fs::path target = fs::read_symlink(device / link, error);
+    return error ? std::string() : target.filename().string();
+}
+
+std::string DriverOf(const fs::path& device) {
+    return LinkName(device, "driver");
+}
+
+// Since Linux 6.5 a UART's tty hangs below devices of the serial core's own bus (a port and
+// its controller, drivers "port" and "ctrl"); the device above them names the hardware.
+fs::path HardwareDevice(fs::path device) {
+    while (LinkName(device, "subsystem") == "serial-base" && device.has_relative_path()) {
+        device = device.parent_path();
+    }
+    return device;
 }
 
 // The nearest directory at or above device that holds idVendor: the USB device. Empty for a
@@ -81,7 +95,7 @@ std::optional<PortInfo> Describe(const fs::path& tty, const fs::path& sysfsRoot,
     }
     PortInfo port;
     port.path = devRoot + "/" + tty.filename().string();
-    port.driver = DriverOf(device);
+    port.driver = DriverOf(HardwareDevice(device));
     const fs::path usb = UsbDeviceAbove(device, sysfsRoot);
     if (!usb.empty()) {
         DescribeUsb(port, device, usb);

@@ -57,5 +57,6 @@ TEST(Example, ListsThePortsWithoutArguments) {
     EXPECT_EQ(example.Out(),
               "/dev/ttyACM0  cdc_acm  2341:0043  Arduino (www.arduino.cc) Uno\n"
               "/dev/ttyS0  serial8250\n"
+              "/dev/ttyS2  serial\n"
               "/dev/ttyUSB0  ftdi_sio  0403:6001  FTDI FT232R USB UART\n");
 }

@@ -15,51 +15,80 @@ FakeSysfs::FakeSysfs() {
         throw std::system_error(errno, std::generic_category(), "mkdtemp");
     }
     top_ = pattern;
-    const fs::path sys = top_ / "sys";
+    usbBus_ = top_ / "sys/devices/pci0000:00/0000:00:14.0/usb1";
+    AddCdcAcm();
+    AddFtdi();
+    AddUarts();
+    AddSerialBaseUart();
+    AddVirtualTtys();
     const fs::path dev = top_ / "dev";
-    usbBus_ = sys / "devices/pci0000:00/0000:00:14.0/usb1";
-    const fs::path usbDrivers = sys / "bus/usb/drivers";
+    for (const char* name : {"ttyACM0", "ttyUSB0", "ttyS0", "ttyS1", "ttyS2", "tty0", "ptmx"}) {
+        Write(dev / name, "");
+    }
+    Link(dev / "serial/by-id/usb-FTDI_FT232R_USB_UART_A50285BI-if00-port0", dev / "ttyUSB0");
+}
 
-    // CDC-ACM: the tty hangs below the interface, which the cdc_acm driver holds.
+// The tty hangs below the USB interface, which the cdc_acm driver holds.
+void FakeSysfs::AddCdcAcm() {
     AddUsbDevice("1-2", "2341", "0043", "Arduino (www.arduino.cc)", "Uno", "");
-    const fs::path acmInterface = usbBus_ / "1-2/1-2:1.0";
-    fs::create_directories(usbDrivers / "cdc_acm");
-    Link(acmInterface / "driver", usbDrivers / "cdc_acm");
-    Link(acmInterface / "tty/ttyACM0/device", acmInterface);
-    AddClassTty("ttyACM0", acmInterface / "tty/ttyACM0");
+    const fs::path interface = usbBus_ / "1-2/1-2:1.0";
+    Link(interface / "driver", Driver("usb", "cdc_acm"));
+    Link(interface / "tty/ttyACM0/device", interface);
+    AddClassTty("ttyACM0", interface / "tty/ttyACM0");
+}
 
-    // FTDI: the tty hangs below a usb-serial port, which hangs below the interface.
+// The tty hangs below a usb-serial port, which hangs below the interface.
+void FakeSysfs::AddFtdi() {
     AddUsbDevice("1-3", "0403", "6001", "FTDI", "FT232R USB UART", "A50285BI");
-    const fs::path ftdiInterface = usbBus_ / "1-3/1-3:1.0";
-    const fs::path ftdiPort = ftdiInterface / "ttyUSB0";
-    fs::create_directories(usbDrivers / "ftdi_sio");
-    fs::create_directories(sys / "bus/usb-serial/drivers/ftdi_sio");
-    Link(ftdiInterface / "driver", usbDrivers / "ftdi_sio");
-    Link(ftdiPort / "driver", sys / "bus/usb-serial/drivers/ftdi_sio");
-    Link(ftdiPort / "tty/ttyUSB0/device", ftdiPort);
-    AddClassTty("ttyUSB0", ftdiPort / "tty/ttyUSB0");
+    const fs::path interface = usbBus_ / "1-3/1-3:1.0";
+    const fs::path port = interface / "ttyUSB0";
+    Link(interface / "driver", Driver("usb", "ftdi_sio"));
+    Link(port / "driver", Driver("usb-serial", "ftdi_sio"));
+    Link(port / "tty/ttyUSB0/device", port);
+    AddClassTty("ttyUSB0", port / "tty/ttyUSB0");
+}
 
-    // The platform UART driver: one port with a 16550A (type 4), one reserved (type 0).
-    const fs::path serial8250 = sys / "devices/platform/serial8250";
-    fs::create_directories(sys / "bus/platform/drivers/serial8250");
-    Link(serial8250 / "driver", sys / "bus/platform/drivers/serial8250");
+// The platform UART driver: one port with a 16550A (type 4), one reserved (type 0).
+void FakeSysfs::AddUarts() {
+    const fs::path serial8250 = top_ / "sys/devices/platform/serial8250";
+    Link(serial8250 / "driver", Driver("platform", "serial8250"));
     for (const auto& [name, type] : {std::pair{"ttyS0", "4"}, std::pair{"ttyS1", "0"}}) {
         Link(serial8250 / "tty" / name / "device", serial8250);
         Write(serial8250 / "tty" / name / "type", std::string(type) + "\n");
         AddClassTty(name, serial8250 / "tty" / name);
     }
+}
 
-    // Virtual ttys: no device behind them.
+// A UART of a kernel with the serial core's own bus: the tty's device is a serial-base port
+// below a serial-base controller below the hardware, a PNP device of the driver "serial".
+void FakeSysfs::AddSerialBaseUart() {
+    const fs::path pnp = top_ / "sys/devices/pnp0/00:01";
+    const fs::path controller = pnp / "00:01:0";
+    const fs::path port = controller / "00:01:0.0";
+    Link(pnp / "driver", Driver("pnp", "serial"));
+    Link(controller / "driver", Driver("serial-base", "ctrl"));
+    Link(port / "driver", Driver("serial-base", "port"));
+    for (const fs::path& device : {controller, port}) {
+        Link(device / "subsystem", top_ / "sys/bus/serial-base");
+    }
+    Link(port / "tty/ttyS2/device", port);
+    Write(port / "tty/ttyS2/type", "4\n");
+    AddClassTty("ttyS2", port / "tty/ttyS2");
+}
+
+// No device behind these.
+void FakeSysfs::AddVirtualTtys() {
     for (const char* name : {"tty0", "ptmx", "ptyp0"}) {
-        const fs::path folder = sys / "devices/virtual/tty" / name;
+        const fs::path folder = top_ / "sys/devices/virtual/tty" / name;
         Write(folder / "dev", "4:0\n");
         AddClassTty(name, folder);
     }
+}
 
-    for (const char* name : {"ttyACM0", "ttyUSB0", "ttyS0", "ttyS1", "tty0", "ptmx"}) {
-        Write(dev / name, "");
-    }
-    Link(dev / "serial/by-id/usb-FTDI_FT232R_USB_UART_A50285BI-if00-port0", dev / "ttyUSB0");
+fs::path FakeSysfs::Driver(const std::string& bus, const std::string& name) const {
+    const fs::path driver = top_ / "sys/bus" / bus / "drivers" / name;
+    fs::create_directories(driver);
+    return driver;
 }
 
 FakeSysfs::~FakeSysfs() {

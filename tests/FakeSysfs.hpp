@@ -15,6 +15,8 @@ namespace testing_support {
 //            serial "A50285BI"; by-id link usb-FTDI_FT232R_USB_UART_A50285BI-if00-port0;
 //   ttyS0    a 16550 UART of the platform serial8250 driver, type 4;
 //   ttyS1    a port the same driver reserved without a UART, type 0;
+//   ttyS2    a UART of the PNP driver "serial" below the serial core's own devices (a
+//            serial-base port and controller, as since Linux 6.5), type 4;
 //   tty0, ptmx, ptyp0  virtual ttys without a device.
 // Removed again with the object.
 class FakeSysfs {
@@ -33,6 +35,13 @@ public:
     static void Link(const std::filesystem::path& link, const std::filesystem::path& target);
 
 private:
+    void AddCdcAcm();
+    void AddFtdi();
+    void AddUarts();
+    void AddSerialBaseUart();
+    void AddVirtualTtys();
+    // The folder of a driver on a bus, made as needed.
+    std::filesystem::path Driver(const std::string& bus, const std::string& name) const;
     void AddUsbDevice(const std::string& name, const std::string& vendor,
                       const std::string& product, const std::string& manufacturer,
                       const std::string& productName, const std::string& serial);

@@ -37,12 +37,17 @@ TEST(PortTable, TheFakeTreeAsATable) {
     FakeSysfs tree;
     const std::string dev = tree.devRoot();
     const std::string wider(dev.size(), ' ');  // the path column grows with the dev root
-    EXPECT_EQ(FormatPortTable(ListPorts(tree.sysfsRoot(), dev)),
-              "PATH    " + wider +
-                  "  VID:PID    MANUFACTURER              PRODUCT          SERIAL\n" + dev +
-                  "/ttyACM0  2341:0043  Arduino (www.arduino.cc)  Uno              -\n" + dev +
-                  "/ttyS0    -          -                         -                -\n" + dev +
-                  "/ttyUSB0  0403:6001  FTDI                      FT232R USB UART  A50285BI\n");
+    const std::string lines[] = {
+        "PATH    " + wider + "  VID:PID    MANUFACTURER              PRODUCT          SERIAL",
+        dev + "/ttyACM0  2341:0043  Arduino (www.arduino.cc)  Uno              -",
+        dev + "/ttyS0    -          -                         -                -",
+        dev + "/ttyS2    -          -                         -                -",
+        dev + "/ttyUSB0  0403:6001  FTDI                      FT232R USB UART  A50285BI",
+    };
+    std::string table;
+    for (const std::string& line : lines)
+        table += line + "\n";
+    EXPECT_EQ(FormatPortTable(ListPorts(tree.sysfsRoot(), dev)), table);
 }
 
 TEST(PortTable, TheProgramPrintsTheTableOfTheTreeItIsGiven) {

@@ -33,6 +33,7 @@ TEST(Ports, SerialDevicesWithEveryFieldSortedByPath) {
     const PortInfo want[] = {
         {dev + "/ttyACM0", "cdc_acm", "2341", "0043", "Arduino (www.arduino.cc)", "Uno", "", ""},
         {dev + "/ttyS0", "serial8250", "", "", "", "", "", ""},
+        {dev + "/ttyS2", "serial", "", "", "", "", "", ""},
         {dev + "/ttyUSB0", "ftdi_sio", "0403", "6001", "FTDI", "FT232R USB UART", "A50285BI",
          dev + "/serial/by-id/usb-FTDI_FT232R_USB_UART_A50285BI-if00-port0"},
     };
@@ -65,7 +66,7 @@ TEST(Ports, ByIdLinksAreMatchedByWhereTheyPoint) {
     std::filesystem::create_symlink(tree.devRoot() + "/ttyACM0", byId / "usb-Arduino_Uno-if00");
     std::filesystem::create_symlink("../../tty0", byId / "not-a-port");
     const std::vector<PortInfo> ports = ListPorts(tree.sysfsRoot(), tree.devRoot());
-    ASSERT_EQ(ports.size(), 3u);
+    ASSERT_EQ(ports.size(), 4u);
     EXPECT_EQ(ports[0].byId, tree.devRoot() + "/serial/by-id/usb-Arduino_Uno-if00");
     EXPECT_EQ(ports[1].byId, "");
 }
@@ -76,7 +77,7 @@ TEST(Ports, TreesWithoutTtysGiveNothing) {
     EXPECT_TRUE(ListPorts(tree.sysfsRoot() + "/no-such-folder", tree.devRoot()).empty());
     // Without a /dev tree the ports are still listed, only without by-id links.
     const std::vector<PortInfo> ports = ListPorts(tree.sysfsRoot(), "/no-such-dev");
-    ASSERT_EQ(ports.size(), 3u);
-    EXPECT_EQ(ports[2].path, "/no-such-dev/ttyUSB0");
-    EXPECT_EQ(ports[2].byId, "");
+    ASSERT_EQ(ports.size(), 4u);
+    EXPECT_EQ(ports[3].path, "/no-such-dev/ttyUSB0");
+    EXPECT_EQ(ports[3].byId, "");
 }
