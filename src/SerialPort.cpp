@@ -3,39 +3,43 @@
 #include <asm/ioctls.h>
 #include <asm/termbits.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include <optional>
 #include <system_error>
 
-#include "Tavrel/Exception.hpp"
-
-#define THROW_EXCEPT(message) throw Exception(__FILE__, __LINE__, (message))
+#include "Failures.hpp"
+#include "LineSettings.hpp"
+#include "RetryOnSignal.hpp"
 
 namespace vz {
 namespace Tavrel {
 
 namespace {
 
-// Failed transfers always carry this value, whatever errno said: callers compare against it.
-constexpr int kTransferErrorValue = 14;
-
-// Speed in baud for each BaudRate value, in enumeration order.
-constexpr uint32_t kStandardSpeeds[] = {0,     50,    75,    110,    134,    150,   200,
-                                        300,   600,   1200,  1800,   2400,   4800,  9600,
-                                        19200, 38400, 57600, 115200, 230400, 460800};
+// One read asks for this many bytes; the field that holds the number is 8 bits wide.
+constexpr uint8_t kReadBufferSize = 255;
 
 // The signatures as the messages name them, fixed whatever the compiler would print.
 constexpr const char* kWriteSignature = "void vz::Tavrel::SerialPort::Write(const string&)";
 constexpr const char* kWriteBinarySignature =
     "void vz::Tavrel::SerialPort::WriteBinary(const std::vector<unsigned char>&)";
+constexpr const char* kSetTimeoutSignature = "void vz::Tavrel::SerialPort::SetTimeout(int32_t)";
+constexpr const char* kAvailableSignature = "int32_t vz::Tavrel::SerialPort::Available()";
+constexpr const char* kConfigureTermiosSignature =
+    "void vz::Tavrel::SerialPort::ConfigureTermios()";
 constexpr const char* kNotOpen = " called but state != OPEN. Please call Open() first.";
-
-[[noreturn]] void ThrowTransferError() {
-    throw std::system_error(kTransferErrorValue, std::system_category());
-}
+constexpr const char* kSetExclusive = "SetExclusive()";
 
 }  // namespace
+
+bool IsTransferError(const std::exception& error) noexcept {
+    const auto* system = dynamic_cast<const std::system_error*>(&error);
+    return system != nullptr &&
+           system->code() == std::error_code(kTransferErrorValue, std::system_category());
+}
 
 SerialPort::SerialPort()
     : state_(State::CLOSED),
@@ -50,8 +54,10 @@ SerialPort::SerialPort()
       fileDesc_(-1),
       echo_(false),
       timeout_ms_(-1),
-      readBuffer_(255),
-      readBufferSize_(255) {}
+      readBuffer_(kReadBufferSize),
+      readBufferSize_(kReadBufferSize),
+      exclusive_(false),
+      holdsExclusive_(false) {}
 
 SerialPort::SerialPort(const std::string& device, BaudRate baudRate) : SerialPort() {
     device_ = device;
@@ -92,43 +98,37 @@ SerialPort::~SerialPort() {
 
 void SerialPort::SetDevice(const std::string& device) {
     device_ = device;
-    if (state_ == State::OPEN) {
-        ConfigureTermios();
-    }
+    ApplyIfOpen();
 }
 
 void SerialPort::SetBaudRate(BaudRate baudRate) {
     baudRateType_ = BaudRateType::STANDARD;
     baudRateStandard_ = baudRate;
-    if (state_ == State::OPEN) {
-        ConfigureTermios();
-    }
+    ApplyIfOpen();
 }
 
 void SerialPort::SetBaudRate(uint32_t baudRate) {
     baudRateType_ = BaudRateType::CUSTOM;
     baudRateCustom_ = baudRate;
-    if (state_ == State::OPEN) {
-        ConfigureTermios();
-    }
+    ApplyIfOpen();
 }
 
 void SerialPort::SetNumDataBits(NumDataBits numDataBits) {
     numDataBits_ = numDataBits;
-    if (state_ == State::OPEN) {
-        ConfigureTermios();
-    }
+    ApplyIfOpen();
 }
 
 void SerialPort::SetParity(Parity parity) {
     parity_ = parity;
-    if (state_ == State::OPEN) {
-        ConfigureTermios();
-    }
+    ApplyIfOpen();
 }
 
 void SerialPort::SetNumStopBits(NumStopBits numStopBits) {
     numStopBits_ = numStopBits;
+    ApplyIfOpen();
+}
+
+void SerialPort::ApplyIfOpen() {
     if (state_ == State::OPEN) {
         ConfigureTermios();
     }
@@ -140,21 +140,25 @@ void SerialPort::SetEcho(bool echo) {
 }
 
 void SerialPort::SetTimeout(int32_t timeout_ms) {
+    const std::string provided = std::string("timeout_ms provided to ") + kSetTimeoutSignature;
     if (timeout_ms < -1) {
-        THROW_EXCEPT(std::string("timeout_ms provided to ") +
-                     "void vz::Tavrel::SerialPort::SetTimeout(int32_t)" +
-                     " was < -1, which is invalid.");
+        THROW_EXCEPT(provided + " was < -1, which is invalid.");
     }
-    if (timeout_ms > 25500) {
-        THROW_EXCEPT(std::string("timeout_ms provided to ") +
-                     "void vz::Tavrel::SerialPort::SetTimeout(int32_t)" +
-                     " was > 25500, which is invalid.");
+    if (timeout_ms > line::kLongestTimeoutMs) {
+        THROW_EXCEPT(provided + " was > " + std::to_string(line::kLongestTimeoutMs) +
+                     ", which is invalid.");
     }
     if (state_ == State::OPEN) {
-        THROW_EXCEPT(std::string("void vz::Tavrel::SerialPort::SetTimeout(int32_t)") +
-                     " called while state == OPEN.");
+        THROW_EXCEPT(std::string(kSetTimeoutSignature) + " called while state == OPEN.");
     }
     timeout_ms_ = timeout_ms;
+}
+
+void SerialPort::SetExclusive(bool exclusive) {
+    if (state_ == State::OPEN) {
+        THROW_EXCEPT(std::string(kSetExclusive) + " called while state == OPEN.");
+    }
+    exclusive_ = exclusive;
 }
 
 void SerialPort::Open() {
@@ -167,23 +171,67 @@ void SerialPort::Open() {
     }
     // O_NOCTTY: a process without a controlling terminal must not adopt the device as one,
     // or a hang-up of the device would kill it with SIGHUP instead of being reported.
-    fileDesc_ = ::open(device_.c_str(), O_RDWR | O_NOCTTY);
+    // O_CLOEXEC: programs the caller starts must not keep the device open.
+    fileDesc_ =
+        RetryOnSignal([&] { return ::open(device_.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC); });
     if (fileDesc_ == -1) {
+        // Another holder's TIOCEXCL refuses everyone but root with EBUSY.
+        if (exclusive_ && errno == EBUSY) {
+            THROW_EXCEPT(InUseMessage(errno));
+        }
         THROW_EXCEPT("Could not open device \"" + device_ +
                      "\". Is the device name correct and do you have read/write permissions?");
+    }
+    if (exclusive_) {
+        TakeExclusive();
     }
     ConfigureTermios();
     state_ = State::OPEN;
 }
 
+// Before any configuration, so that a port in use is left exactly as its holder set it. The
+// lock keeps out every cooperating program, root's included; TIOCEXCL keeps out every other
+// open() of the device but root's.
+void SerialPort::TakeExclusive() {
+    if (RetryOnSignal([&] { return ::flock(fileDesc_, LOCK_EX | LOCK_NB); }) == 0 &&
+        RetryOnSignal([&] { return ::ioctl(fileDesc_, TIOCEXCL); }) == 0) {
+        holdsExclusive_ = true;
+        return;
+    }
+    const int error = errno;
+    ::close(fileDesc_);
+    fileDesc_ = -1;
+    if (error == EWOULDBLOCK) {
+        THROW_EXCEPT(InUseMessage(error));
+    }
+    THROW_EXCEPT("Could not take device \"" + device_ +
+                 "\" for exclusive use: " + std::system_category().message(error));
+}
+
+std::string SerialPort::InUseMessage(int error) const {
+    return "Device \"" + device_ + "\" is in use: " + std::system_category().message(error);
+}
+
 void SerialPort::Close() {
     if (fileDesc_ != -1) {
+        if (holdsExclusive_) {
+            // Not looked at: a device that is gone has nobody left to keep out, and the close
+            // that follows releases the lock either way.
+            ::ioctl(fileDesc_, TIOCNXCL);
+        }
         if (::close(fileDesc_) != 0) {
             THROW_EXCEPT("Tried to close serial port " + device_ + ", but close() failed.");
         }
         fileDesc_ = -1;
+        holdsExclusive_ = false;
     }
     state_ = State::CLOSED;
+}
+
+void SerialPort::RequireOpen(const char* call) const {
+    if (state_ != State::OPEN) {
+        THROW_EXCEPT(call + std::string(kNotOpen));
+    }
 }
 
 State SerialPort::GetState() {
@@ -211,10 +259,11 @@ void SerialPort::RequireWritable(const char* signature) {
 }
 
 // A short count is not success: the rest is sent until all of it is written. Normally this is
-// one call (an empty buffer makes one call of zero bytes).
+// one call (an empty buffer makes one call of zero bytes). A write stopped by a signal goes on
+// from where it stopped.
 void SerialPort::WriteAll(const uint8_t* data, size_t size) {
     do {
-        const ssize_t written = ::write(fileDesc_, data, size);
+        const ssize_t written = RetryOnSignal([&] { return ::write(fileDesc_, data, size); });
         // No progress on a non-empty buffer would loop forever; report it like a failure.
         if (written < 0 || (written == 0 && size > 0)) {
             ThrowTransferError();
@@ -234,8 +283,10 @@ void SerialPort::ReadBinary(std::vector<uint8_t>& data) {
     data.insert(data.end(), readBuffer_.begin(), readBuffer_.begin() + count);
 }
 
+// A read stopped by a signal is made again, and may then wait for up to one more timeout.
 size_t SerialPort::ReadIntoBuffer() {
-    const ssize_t count = ::read(fileDesc_, readBuffer_.data(), readBufferSize_);
+    const ssize_t count =
+        RetryOnSignal([&] { return ::read(fileDesc_, readBuffer_.data(), readBufferSize_); });
     if (count < 0) {
         ThrowTransferError();
     }
@@ -243,7 +294,7 @@ size_t SerialPort::ReadIntoBuffer() {
         // Nothing came: either the timeout ran out or the device is gone. Only a device that
         // still answers a request is merely quiet.
         termios2 scratch{};
-        if (::ioctl(fileDesc_, TCGETS2, &scratch) != 0) {
+        if (RetryOnSignal([&] { return ::ioctl(fileDesc_, TCGETS2, &scratch); }) != 0) {
             ThrowTransferError();
         }
     }
@@ -252,7 +303,7 @@ size_t SerialPort::ReadIntoBuffer() {
 
 int32_t SerialPort::Available() {
     if (state_ != State::OPEN) {
-        THROW_EXCEPT(std::string("int32_t vz::Tavrel::SerialPort::Available()") + kNotOpen);
+        THROW_EXCEPT(kAvailableSignature + std::string(kNotOpen));
     }
     int32_t count = 0;
     // A failed count means the device is gone; answering 0 would make it look merely quiet.
@@ -275,117 +326,44 @@ void SerialPort::SetTermios2(termios2 tty) {
     ::ioctl(fileDesc_, TCSETS2, &tty);
 }
 
+uint32_t SerialPort::SpeedInBaud() const {
+    if (baudRateType_ == BaudRateType::CUSTOM) {
+        return baudRateCustom_;
+    }
+    const std::optional<uint32_t> speed = line::StandardSpeed(baudRateStandard_);
+    if (!speed) {
+        // A plain runtime_error, without file and line, unlike every other setting.
+        throw std::runtime_error(std::string("baudRate passed to ") + kConfigureTermiosSignature +
+                                 " unrecognized.");
+    }
+    return *speed;
+}
+
+// The order decides which bad setting is reported first; nothing reaches the device before
+// the whole record is made.
 void SerialPort::ConfigureTermios() {
     termios2 tty = GetTermios2();
-
-    tty.c_cflag &= ~static_cast<tcflag_t>(CSIZE);
-    switch (numDataBits_) {
-        case NumDataBits::FIVE:
-            tty.c_cflag |= CS5;
-            break;
-        case NumDataBits::SIX:
-            tty.c_cflag |= CS6;
-            break;
-        case NumDataBits::SEVEN:
-            tty.c_cflag |= CS7;
-            break;
-        case NumDataBits::EIGHT:
-            tty.c_cflag |= CS8;
-            break;
-        default:
-            THROW_EXCEPT("numDataBits_ value not supported!");
+    if (!line::SetCharacterSize(tty, numDataBits_)) {
+        THROW_EXCEPT("numDataBits_ value not supported!");
     }
-
-    switch (parity_) {
-        case Parity::NONE:
-            tty.c_cflag &= ~static_cast<tcflag_t>(PARENB);
-            break;
-        case Parity::EVEN:
-            tty.c_cflag |= PARENB;
-            tty.c_cflag &= ~static_cast<tcflag_t>(PARODD);
-            break;
-        case Parity::ODD:
-            tty.c_cflag |= (PARENB | PARODD);
-            break;
-        default:
-            THROW_EXCEPT("parity_ value not supported!");
+    if (!line::SetParity(tty, parity_)) {
+        THROW_EXCEPT("parity_ value not supported!");
     }
-
-    switch (numStopBits_) {
-        case NumStopBits::ONE:
-            tty.c_cflag &= ~static_cast<tcflag_t>(CSTOPB);
-            break;
-        case NumStopBits::TWO:
-            tty.c_cflag |= CSTOPB;
-            break;
-        default:
-            THROW_EXCEPT("numStopBits_ value not supported!");
+    if (!line::SetStopBits(tty, numStopBits_)) {
+        THROW_EXCEPT("numStopBits_ value not supported!");
     }
-
-    switch (hardwareFlowControl_) {
-        case HardwareFlowControl::OFF:
-            tty.c_cflag &= ~static_cast<tcflag_t>(CRTSCTS);
-            break;
-        case HardwareFlowControl::ON:
-            tty.c_cflag |= CRTSCTS;
-            break;
-        default:
-            THROW_EXCEPT("flowControl_ value not supported!");
+    if (!line::SetHardwareFlowControl(tty, hardwareFlowControl_)) {
+        THROW_EXCEPT("flowControl_ value not supported!");
     }
-
-    tty.c_cflag |= CREAD | CLOCAL;
-
-    uint32_t speed = baudRateCustom_;
-    if (baudRateType_ == BaudRateType::STANDARD) {
-        const auto index = static_cast<size_t>(baudRateStandard_);
-        if (index >= sizeof(kStandardSpeeds) / sizeof(kStandardSpeeds[0])) {
-            throw std::runtime_error(std::string("baudRate passed to ") +
-                                     "void vz::Tavrel::SerialPort::ConfigureTermios()" +
-                                     " unrecognized.");
-        }
-        speed = kStandardSpeeds[index];
+    line::EnableReceiver(tty);
+    line::SetSpeed(tty, SpeedInBaud());
+    line::SetRawOutput(tty);
+    line::SetReadTimeout(tty, timeout_ms_);
+    if (!line::SetSoftwareFlowControl(tty, softwareFlowControl_)) {
+        THROW_EXCEPT("softwareFlowControl_ value not supported!");
     }
-    // BOTHER carries the speed as a plain number, so any speed can be set.
-    tty.c_cflag &= ~static_cast<tcflag_t>(CBAUD);
-    tty.c_cflag |= BOTHER;
-    tty.c_ispeed = speed;
-    tty.c_ospeed = speed;
-
-    tty.c_oflag = 0;
-
-    if (timeout_ms_ == -1) {
-        tty.c_cc[VTIME] = 0;
-        tty.c_cc[VMIN] = 1;
-    } else if (timeout_ms_ == 0) {
-        tty.c_cc[VTIME] = 0;
-        tty.c_cc[VMIN] = 0;
-    } else {
-        tty.c_cc[VTIME] = static_cast<cc_t>(timeout_ms_ / 100);
-        tty.c_cc[VMIN] = 0;
-    }
-
-    switch (softwareFlowControl_) {
-        case SoftwareFlowControl::OFF:
-            tty.c_iflag &= ~static_cast<tcflag_t>(IXON | IXOFF | IXANY);
-            break;
-        case SoftwareFlowControl::ON:
-            tty.c_iflag |= (IXON | IXOFF | IXANY);
-            break;
-        default:
-            THROW_EXCEPT("softwareFlowControl_ value not supported!");
-    }
-
-    tty.c_iflag &=
-        ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL);
-
-    tty.c_lflag &= ~static_cast<tcflag_t>(ICANON);
-    if (echo_) {
-        tty.c_lflag |= ECHO;
-    } else {
-        tty.c_lflag &= ~static_cast<tcflag_t>(ECHO);
-    }
-    tty.c_lflag &= ~static_cast<tcflag_t>(ECHOE | ECHONL | ISIG);
-
+    line::SetRawInput(tty);
+    line::SetLocalModes(tty, echo_);
     SetTermios2(tty);
 }
 

@@ -2,7 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <future>
+#include <system_error>
+
+#include "Tavrel/SerialPort.hpp"
+
 using vz::Tavrel::Exception;
+using vz::Tavrel::IsTransferError;
+using vz::Tavrel::kTransferErrorValue;
 
 TEST(Exception, ComposesFileLineAndMessage) {
     struct Case {
@@ -32,4 +39,35 @@ TEST(Exception, CaughtAsRuntimeErrorStillGivesComposedText) {
         return;
     }
     FAIL() << "not caught as std::runtime_error";
+}
+
+TEST(TransferError, IsValue14InTheSystemCategoryOnly) {
+    EXPECT_EQ(kTransferErrorValue, 14);  // EFAULT, whatever the real cause of a failed transfer
+    struct Case {
+        const char* name;
+        std::exception_ptr error;
+        bool isTransferError;
+    };
+    const Case cases[] = {
+        {"value 14, system",
+         std::make_exception_ptr(std::system_error(kTransferErrorValue, std::system_category())),
+         true},
+        {"with a text", std::make_exception_ptr(std::system_error(14, std::system_category(), "x")),
+         true},
+        {"value 14, generic",
+         std::make_exception_ptr(std::system_error(14, std::generic_category())), false},
+        {"value 5, system", std::make_exception_ptr(std::system_error(5, std::system_category())),
+         false},
+        {"future error",
+         std::make_exception_ptr(std::future_error(std::future_errc::broken_promise)), false},
+        {"runtime_error", std::make_exception_ptr(std::runtime_error("14")), false},
+        {"port Exception", std::make_exception_ptr(Exception("src/x.cpp", 14, "14")), false},
+    };
+    for (const Case& c : cases) {
+        try {
+            std::rethrow_exception(c.error);
+        } catch (const std::exception& e) {
+            EXPECT_EQ(IsTransferError(e), c.isTransferError) << c.name;
+        }
+    }
 }

@@ -219,3 +219,19 @@ TEST(PortLifecycle, OpenDoesNotAcquireAControllingTerminal) {
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0) << "the port became the controlling terminal";
 }
+
+// A program the caller starts must not inherit the port and keep the device open.
+TEST(PortLifecycle, ProgramsStartedLaterDoNotInheritThePort) {
+    Pty pty;
+    SerialPort port(pty.slavePath(), BaudRate::B_9600);
+    port.Open();
+    FILE* listing = popen("ls -l /proc/self/fd/", "r");
+    ASSERT_NE(listing, nullptr);
+    std::string text;
+    char buffer[512];
+    while (fgets(buffer, sizeof buffer, listing) != nullptr)
+        text += buffer;
+    ASSERT_EQ(pclose(listing), 0) << text;
+    ASSERT_NE(text.find("-> /proc/"), std::string::npos) << "no listing: " << text;
+    EXPECT_EQ(text.find("-> " + pty.slavePath() + "\n"), std::string::npos) << text;
+}

@@ -17,12 +17,14 @@ using Clock = std::chrono::steady_clock;
 
 namespace {
 
-// True when action throws the transfer error: value 14 in the system category.
+// True when action throws the transfer error: its value in the system category.
 ::testing::AssertionResult ThrowsTransferError(const std::function<void()>& action) {
     try {
         action();
     } catch (const std::system_error& e) {
-        if (e.code().value() == 14 && e.code().category() == std::system_category()) {
+        if (e.code().value() == kTransferErrorValue &&
+            e.code().category() == std::system_category()) {
+            EXPECT_TRUE(IsTransferError(e));
             return ::testing::AssertionSuccess();
         }
         return ::testing::AssertionFailure() << "system error " << e.code();

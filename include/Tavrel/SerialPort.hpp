@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <exception>
 #include <string>
 #include <vector>
 
@@ -54,6 +55,13 @@ enum class BaudRateType { STANDARD, CUSTOM };
 
 enum class State { CLOSED, OPEN };
 
+// A failed transfer is a std::system_error with this value in the system category, whatever
+// the real cause was.
+constexpr int kTransferErrorValue = 14;
+
+// True when error is the failed-transfer error of a SerialPort.
+bool IsTransferError(const std::exception& error) noexcept;
+
 // A serial device: its path, its line settings and, once opened, its descriptor.
 // Failures are thrown: Exception for misuse, bad settings and failed open/close calls,
 // std::system_error (value 14) for failed transfers, std::runtime_error for a bad BaudRate.
@@ -87,6 +95,12 @@ public:
     // (applied in tenths of a second, truncated). Only while CLOSED.
     void SetTimeout(int32_t timeout_ms);
 
+    // Only while CLOSED. When on, Open locks the device (flock, LOCK_EX | LOCK_NB) before it
+    // configures anything and sets TIOCEXCL; a device locked by another holder makes Open
+    // throw the Exception saying it is in use, with no descriptor left open. Close releases
+    // both. TIOCEXCL does not stop root; the lock stops every program that takes it too.
+    void SetExclusive(bool exclusive);
+
     void Open();
     void Close();
 
@@ -100,8 +114,22 @@ public:
 
     State GetState();
 
+    // The calls below need an OPEN port and throw the Exception naming the call otherwise;
+    // a failed system call throws the Exception "<Call>(): <the system's text>".
+
+    // Discard what was received and not yet read, what was written and not yet sent, or both.
+    void FlushInput();
+    void FlushOutput();
+    void FlushBoth();
+    // Waits until every byte written has left.
+    void Drain();
+
 private:
     void ConfigureTermios();
+    // Setters call this: a change reaches the device at once only while OPEN.
+    void ApplyIfOpen();
+    // The speed in baud that the settings choose; throws for a BaudRate outside the table.
+    uint32_t SpeedInBaud() const;
     termios2 GetTermios2();
     void SetTermios2(termios2 tty);
     // Throws a system error when the read call failed, or when it brought nothing and the
@@ -110,6 +138,12 @@ private:
     void WriteAll(const uint8_t* data, size_t size);
     // Throws the Exception of a write on a port that is not OPEN or holds no descriptor.
     void RequireWritable(const char* signature);
+    // Throws the Exception of call on a port that is not OPEN.
+    void RequireOpen(const char* call) const;
+    // Locks the device just opened and sets TIOCEXCL, or closes it again and throws.
+    void TakeExclusive();
+    std::string InUseMessage(int error) const;
+    void Flush(const char* call, int queue);
 
     State state_;
     std::string device_;
@@ -126,6 +160,8 @@ private:
     int32_t timeout_ms_;
     std::vector<uint8_t> readBuffer_;
     uint8_t readBufferSize_;
+    bool exclusive_;
+    bool holdsExclusive_;
 };
 
 }  // namespace Tavrel
