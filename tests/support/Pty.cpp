@@ -66,6 +66,12 @@ std::string Pty::Receive(int firstMs, int settleMs) const {
     return got;
 }
 
+int Pty::Unread() const {
+    int count = 0;
+    if (ioctl(probe_, FIONREAD, &count) != 0) Fail("FIONREAD");
+    return count;
+}
+
 void Pty::HangUp() {
     close(probe_);
     probe_ = -1;
