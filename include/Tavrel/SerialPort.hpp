@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <exception>
 #include <string>
@@ -54,6 +55,12 @@ enum class SoftwareFlowControl { OFF, ON };
 enum class BaudRateType { STANDARD, CUSTOM };
 
 enum class State { CLOSED, OPEN };
+
+// The modem control lines as the device reports them: inputs CTS, DSR, RI and CD, and the
+// outputs DTR and RTS.
+struct ModemLines {
+    bool cts, dsr, ri, cd, dtr, rts;
+};
 
 // A failed transfer is a std::system_error with this value in the system category, whatever
 // the real cause was.
@@ -124,6 +131,26 @@ public:
     // Waits until every byte written has left.
     void Drain();
 
+    // Holds the line in the break condition for about ms milliseconds (ms >= 0).
+    void SendBreak(int32_t ms);
+    // Raise (true) or lower the output line. A device without modem lines (a pseudo-terminal
+    // is one) refuses these and GetModemLines with the system's text.
+    void SetDtr(bool on);
+    void SetRts(bool on);
+    ModemLines GetModemLines();
+
+    // Appends to data until delimiter has arrived among the bytes this call appends (true) or
+    // the deadline has passed (false). Bytes that came after the delimiter in the same read
+    // stay in data. Each read takes up to 4096 bytes; where a read could wait past the
+    // deadline (timeout -1, or a timeout longer than the time left), poll() waits first, so
+    // the deadline holds to a few milliseconds whatever the timeout. A hang-up throws the
+    // transfer error, like Read; bytes this call appended before it stay in data.
+    bool ReadUntil(std::string& data, char delimiter, std::chrono::milliseconds deadline);
+
+    // The driver's low-latency mode (ASYNC_LOW_LATENCY), where it has one; a device without it
+    // (a pseudo-terminal) refuses with the system's text.
+    void SetLowLatency(bool on);
+
 private:
     void ConfigureTermios();
     // Setters call this: a change reaches the device at once only while OPEN.
@@ -144,6 +171,9 @@ private:
     void TakeExclusive();
     std::string InUseMessage(int error) const;
     void Flush(const char* call, int queue);
+    void SetModemLine(const char* call, int line, bool on);
+    // Appends what one read of up to 4096 bytes brings; a failed read throws the transfer error.
+    size_t ReadAppending(std::string& data);
 
     State state_;
     std::string device_;

@@ -54,6 +54,11 @@ void ResetRecordedTcsets2() {
     record = Tcsets2Record{};
 }
 
+std::vector<IoctlCall> RecordedIoctls() {
+    std::lock_guard<std::mutex> hold(Lock());
+    return Calls();
+}
+
 std::vector<IoctlCall> RecordedIoctls(unsigned long request) {
     std::lock_guard<std::mutex> hold(Lock());
     std::vector<IoctlCall> found;

@@ -32,7 +32,8 @@ struct IoctlCall {
 // sets errno itself when it fails, and returns the result.
 using IoctlFake = std::function<int(int fd, void* argument)>;
 
-// The calls with this request since the last reset, in order.
+// The calls since the last reset, in order: all of them, or those with one request.
+std::vector<IoctlCall> RecordedIoctls();
 std::vector<IoctlCall> RecordedIoctls(unsigned long request);
 // From now on, request is answered by fake (the same request may be passed on to the kernel
 // from within the fake with KernelIoctl).

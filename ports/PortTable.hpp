@@ -1,0 +1,10 @@
+#pragma once
+
+#include <Tavrel/Ports.hpp>
+#include <string>
+#include <vector>
+
+// The ports as a table with the header "PATH  VID:PID  MANUFACTURER  PRODUCT  SERIAL", one
+// line per port, columns two blanks apart and aligned (counted in characters, not bytes), no
+// blanks at a line's end. A field the port does not have shows as "-".
+std::string FormatPortTable(const std::vector<vz::Tavrel::PortInfo>& ports);

@@ -1,0 +1,72 @@
+// The table of tavrel-ports, and the program around it, on fake trees only.
+#include "PortTable.hpp"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+
+#include "FakeSysfs.hpp"
+#include "support/ChildProcess.hpp"
+
+using testing_support::ChildProcess;
+using testing_support::FakeSysfs;
+using vz::Tavrel::ListPorts;
+using vz::Tavrel::PortInfo;
+
+namespace {
+
+constexpr std::chrono::seconds kLimit{20};
+
+}  // namespace
+
+TEST(PortTable, ColumnsAreAlignedAndAbsentFieldsShowAsADash) {
+    const std::vector<PortInfo> ports = {
+        {"/dev/ttyACM0", "cdc_acm", "2341", "0043", "Arduino (www.arduino.cc)", "Uno", "", ""},
+        {"/dev/ttyS0", "serial8250", "", "", "", "", "", ""},
+        {"/dev/ttyUSB0", "ftdi_sio", "0403", "6001", "Müller GmbH", "Wandler", "A50285BI", ""},
+    };
+    EXPECT_EQ(FormatPortTable(ports),
+              "PATH          VID:PID    MANUFACTURER              PRODUCT  SERIAL\n"
+              "/dev/ttyACM0  2341:0043  Arduino (www.arduino.cc)  Uno      -\n"
+              "/dev/ttyS0    -          -                         -        -\n"
+              "/dev/ttyUSB0  0403:6001  Müller GmbH               Wandler  A50285BI\n");
+    EXPECT_EQ(FormatPortTable({}), "PATH  VID:PID  MANUFACTURER  PRODUCT  SERIAL\n");
+}
+
+TEST(PortTable, TheFakeTreeAsATable) {
+    FakeSysfs tree;
+    const std::string dev = tree.devRoot();
+    const std::string wider(dev.size(), ' ');  // the path column grows with the dev root
+    const std::string lines[] = {
+        "PATH    " + wider + "  VID:PID    MANUFACTURER              PRODUCT          SERIAL",
+        dev + "/ttyACM0  2341:0043  Arduino (www.arduino.cc)  Uno              -",
+        dev + "/ttyS0    -          -                         -                -",
+        dev + "/ttyS2    -          -                         -                -",
+        dev + "/ttyUSB0  0403:6001  FTDI                      FT232R USB UART  A50285BI",
+    };
+    std::string table;
+    for (const std::string& line : lines)
+        table += line + "\n";
+    EXPECT_EQ(FormatPortTable(ListPorts(tree.sysfsRoot(), dev)), table);
+}
+
+TEST(PortTable, TheProgramPrintsTheTableOfTheTreeItIsGiven) {
+    FakeSysfs tree;
+    ChildProcess program({TAVREL_PORTS_PATH, "--sysfs", tree.sysfsRoot(), "--dev", tree.devRoot()});
+    ASSERT_EQ(program.ExitCode(kLimit), 0) << program.Err();
+    EXPECT_EQ(program.Out(), FormatPortTable(ListPorts(tree.sysfsRoot(), tree.devRoot())));
+    EXPECT_EQ(program.Err(), "");
+}
+
+TEST(PortTable, TheProgramRefusesWhatItDoesNotKnow) {
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"--sysfs"}, std::vector<std::string>{"--help"},
+          std::vector<std::string>{"/sys"}}) {
+        std::vector<std::string> argv{TAVREL_PORTS_PATH};
+        argv.insert(argv.end(), args.begin(), args.end());
+        ChildProcess program(argv);
+        EXPECT_EQ(program.ExitCode(kLimit), 2) << args[0];
+        EXPECT_EQ(program.Err(), "usage: tavrel-ports [--sysfs DIR] [--dev DIR]\n");
+        EXPECT_EQ(program.Out(), "");
+    }
+}
