@@ -1,8 +1,11 @@
 // The real heatmap binary and its line: what it finds waiting there, a second viewer on the same
-// device, bad replies skipped with --keep-going, and a device lost and found with --reconnect.
+// device, bad replies skipped with --keep-going, a device lost and found with --reconnect, and
+// the ports of a machine with --list-ports.
 #include <gtest/gtest.h>
+#include <sched.h>
 #include <stdio.h>
 #include <stdlib.h>
+#include <sys/mount.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -10,10 +13,12 @@
 #include <functional>
 #include <thread>
 
+#include "FakeSysfs.hpp"
 #include "support/ChildProcess.hpp"
 #include "support/Frames.hpp"
 #include "support/ProcessUsage.hpp"
 #include "support/Pty.hpp"
+#include "support/Sandbox.hpp"
 
 using namespace std::chrono_literals;
 using testing_support::ChildProcess;
@@ -66,7 +71,34 @@ bool Matches(const std::string& text, const std::string& pattern) {
     return testing::internal::RE::FullMatch(text, pattern);
 }
 
+// Runs in the child before exec, system calls only: the fake trees become this process's /sys
+// and /dev, in a mount namespace of its own.
+void SeeTreesAsTheMachine(const std::string& sys, const std::string& dev) {
+    if (unshare(CLONE_NEWNS) != 0) testing_support::ChildFailed("unshare the mount namespace");
+    if (mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+        testing_support::ChildFailed("make / private");
+    if (mount(sys.c_str(), "/sys", nullptr, MS_BIND, nullptr) != 0)
+        testing_support::ChildFailed("bind the fake /sys");
+    if (mount(dev.c_str(), "/dev", nullptr, MS_BIND, nullptr) != 0)
+        testing_support::ChildFailed("bind the fake /dev");
+}
+
 }  // namespace
+
+TEST(HeatmapLine, ListPortsPrintsTheMachinesSerialPorts) {
+    if (auto reason = testing_support::SandboxedProgram::Unavailable()) GTEST_SKIP() << *reason;
+    const testing_support::FakeSysfs tree;
+    const std::string sys = tree.sysfsRoot(), dev = tree.devRoot();
+    ChildProcess heatmap({HEATMAP_PATH, "--list-ports"}, [&] { SeeTreesAsTheMachine(sys, dev); });
+    EXPECT_EQ(heatmap.ExitCode(5s), 0) << heatmap.Err();
+    EXPECT_EQ(heatmap.Out(),
+              "PATH          VID:PID    MANUFACTURER              PRODUCT          SERIAL\n"
+              "/dev/ttyACM0  2341:0043  Arduino (www.arduino.cc)  Uno              -\n"
+              "/dev/ttyS0    -          -                         -                -\n"
+              "/dev/ttyS2    -          -                         -                -\n"
+              "/dev/ttyUSB0  0403:6001  FTDI                      FT232R USB UART  A50285BI\n");
+    EXPECT_EQ(heatmap.Err(), "");
+}
 
 TEST(HeatmapLine, WhatWaitsOnTheLineBeforeTheFirstRequestIsThrownAway) {
     RawPty pty;

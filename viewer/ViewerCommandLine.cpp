@@ -20,7 +20,8 @@ void AddLineOptions(CLI::App& app, ViewerOptions& options) {
     AddSwitch(app, "--reconnect", options.reconnect,
               "wait for a device that is missing or lost, trying it every " +
                   std::to_string(kReopenInterval.count()) + " ms");
-    AddSwitch(app, "--list-ports", options.listPorts, "print the serial ports found, then exit");
+    AddSwitch(app, "--list-ports", options.listPorts,
+              "print the serial ports found and exit (nothing else is done)");
 }
 
 void AddRunOptions(CLI::App& app, ViewerOptions& options) {

@@ -2,6 +2,7 @@
 #include <iostream>
 
 #include "CommandLine.hpp"
+#include "PortList.hpp"
 #include "Viewer.hpp"
 #include "ViewerCommandLine.hpp"
 
@@ -16,7 +17,11 @@ int main(int argc, char** argv) {
     AddDisplayOptions(*app, options);
     if (auto status = ParseCommandLine(*app, argc, argv)) return *status;
     try {
-        RunViewer(options, std::cout);
+        if (options.listPorts) {
+            PrintPortTable(std::cout);
+        } else {
+            RunViewer(options, std::cout);
+        }
     } catch (const std::exception& failure) {
         return ReportFailure(kViewerProgram, DescribeFailure(failure, options.device), 1);
     } catch (...) {
