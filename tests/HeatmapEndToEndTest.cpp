@@ -10,14 +10,17 @@
 #include <thread>
 
 #include "support/Frames.hpp"
+#include "support/ProcessUsage.hpp"
 #include "support/Pty.hpp"
 #include "support/Sandbox.hpp"
 
 using namespace std::chrono_literals;
 using testing_support::KnownDrawing;
 using testing_support::KnownReply;
+using testing_support::ProcessUsage;
 using testing_support::Pty;
 using testing_support::SandboxedProgram;
+using testing_support::UsageOf;
 
 namespace {
 
@@ -37,29 +40,6 @@ protected:
     std::optional<SandboxedProgram> sandbox;
     testing_support::ChildProcess* program = nullptr;
 };
-
-// Read system calls and CPU ticks of a process so far.
-struct Usage {
-    long reads = 0, ticks = 0;
-};
-
-Usage UsageOf(pid_t pid) {
-    Usage usage;
-    std::ifstream io("/proc/" + std::to_string(pid) + "/io");
-    for (std::string key; io >> key;) {
-        if (key == "syscr:") io >> usage.reads;
-    }
-    std::ifstream statFile("/proc/" + std::to_string(pid) + "/stat");
-    std::string stat((std::istreambuf_iterator<char>(statFile)), {});
-    std::istringstream rest(stat.substr(stat.rfind(')') + 2));
-    std::string field;
-    long utime = 0, stime = 0;
-    for (int i = 3; i <= 13; ++i)
-        rest >> field;  // state .. cmajflt
-    rest >> utime >> stime;
-    usage.ticks = utime + stime;
-    return usage;
-}
 
 }  // namespace
 
@@ -139,9 +119,9 @@ TEST_F(Heatmap, SilentDeviceIsAskedOnceAndPolledTenTimesASecond) {
     Start();
     ASSERT_EQ(pty.Receive(), "@");
     std::this_thread::sleep_for(200ms);  // settled into its reads
-    const Usage before = UsageOf(program->pid());
+    const ProcessUsage before = UsageOf(program->pid());
     const std::string more = pty.Receive(2000, 0);
-    const Usage after = UsageOf(program->pid());
+    const ProcessUsage after = UsageOf(program->pid());
     EXPECT_EQ(more, "") << "the request was sent again";
     const long reads = after.reads - before.reads;
     EXPECT_GE(reads, 10) << "2 s of silence";

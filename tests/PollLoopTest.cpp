@@ -6,11 +6,14 @@
 
 #include <chrono>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <system_error>
 #include <thread>
 
+#include "Draw.hpp"
 #include "PollLoop.hpp"
+#include "PortReplies.hpp"
 #include "Viewer.hpp"
 #include "support/Frames.hpp"
 #include "support/Pty.hpp"
@@ -87,7 +90,105 @@ long ReadCallsOf(pid_t thread) {
     return reads;
 }
 
+// What each frame carried to the drawer.
+struct KeptFrame {
+    uint64_t number, skipped;
+    std::string drawing;
+};
+
+class KeepingDrawer : public FrameDrawer {
+public:
+    void Draw(const Frame& frame) override {
+        std::ostringstream drawing;
+        DrawFrame(frame.readings, drawing);
+        kept.push_back({frame.number, frame.skipped, drawing.str()});
+    }
+    std::vector<KeptFrame> kept;
+};
+
+// A reply that passes the 1 MiB limit inside one read, so that the rest of it, and its "@",
+// are still waiting on the line when the loop gives it up.
+void SendTooLongReply(const Pty& pty) {
+    pty.Send(std::string(kMaxReplyBytes - 100, '7'));
+    // All of it taken, twice in a row (bytes on their way to the slave are not counted).
+    for (int quiet = 0; quiet < 2; quiet = pty.Unread() == 0 ? quiet + 1 : 0)
+        std::this_thread::sleep_for(20ms);
+    // Sent at once, behind a read that can take at most 255 of it.
+    pty.Send(std::string(2000, '7') + "|\n@");
+}
+
 }  // namespace
+
+TEST(PollLoop, KeepGoingSkipsBadRepliesAndCountsThem) {
+    ViewerLine line;
+    Pty& pty = line.pty;
+    const std::vector<std::function<void()>> answers = {
+        [&] { pty.Send("21|abc|\n@"); },
+        [&] { pty.Send(testing_support::KnownReply(0)); },
+        [&] { pty.Send("21|1e39|\n@"); },
+        [&] { SendTooLongReply(pty); },
+        [&] { pty.Send(testing_support::KnownReply(1)); },
+    };
+    std::string requests, afterwards;
+    std::thread device([&] {
+        for (const auto& answer : answers) {
+            const std::string request = pty.Receive();
+            requests += request;
+            if (request != "@") break;
+            answer();
+        }
+        afterwards = pty.Receive(300);
+        // A loop that went wrong would wait for ever for an answer that does not come.
+        if (requests != "@@@@@" || !afterwards.empty()) pty.HangUp();
+    });
+    PortReplies replies(line.port);
+    KeepingDrawer drawer;
+    LoopSettings settings;
+    settings.frameLimit = 2;  // skipped replies are not frames
+    settings.keepGoing = true;
+    try {
+        RunFrames(replies, drawer, settings);
+    } catch (const std::exception& e) {
+        ADD_FAILURE() << e.what();
+    }
+    device.join();
+    EXPECT_EQ(requests, "@@@@@") << "one request for each reply, good or bad";
+    EXPECT_EQ(afterwards, "") << "asked again after the last frame";
+    ASSERT_EQ(drawer.kept.size(), 2u);
+    EXPECT_EQ(drawer.kept[0].number, 1u);
+    EXPECT_EQ(drawer.kept[0].skipped, 1u);
+    EXPECT_EQ(drawer.kept[0].drawing, testing_support::KnownDrawing(0));
+    EXPECT_EQ(drawer.kept[1].number, 2u);
+    EXPECT_EQ(drawer.kept[1].skipped, 3u) << "the rest of the long reply was taken for a reply";
+    EXPECT_EQ(drawer.kept[1].drawing, testing_support::KnownDrawing(1));
+}
+
+TEST(PollLoop, KeepGoingStillEndsOnALostDevice) {
+    ViewerLine line;
+    Pty& pty = line.pty;
+    std::thread device([&] {
+        if (pty.Receive() != "@") return;
+        pty.Send("21|22|2");
+        std::this_thread::sleep_for(50ms);
+        pty.HangUp();
+    });
+    PortReplies replies(line.port);
+    KeepingDrawer drawer;
+    LoopSettings settings;
+    settings.keepGoing = true;
+    std::string error;
+    try {
+        RunFrames(replies, drawer, settings);
+    } catch (const std::exception& e) {
+        EXPECT_TRUE(vz::Tavrel::IsTransferError(e)) << e.what();
+        error = DescribeFailure(e, "port");
+    }
+    device.join();
+    EXPECT_EQ(error,
+              "reading or writing \"port\" failed: the device stopped answering (unplugged or "
+              "reset)");
+    EXPECT_TRUE(drawer.kept.empty());
+}
 
 TEST(PollLoop, EveryFaultEndsByTheRules) {
     for (const Fault& fault : Faults()) {
@@ -143,6 +244,18 @@ TEST(PollLoop, OutputThatFailsEndsTheLoop) {
     out.setstate(std::ios::badbit);
     EXPECT_THROW(RunPollLoop(port, out), std::runtime_error);
     device.join();
+    // The same again, for the text: a hang-up would throw a runtime_error too.
+    std::thread again([&] {
+        if (pty.Receive() == "@") pty.Send(testing_support::KnownReply());
+    });
+    std::string error;
+    try {
+        RunPollLoop(port, out);
+    } catch (const std::runtime_error& e) {
+        error = e.what();
+    }
+    again.join();
+    EXPECT_EQ(error, "writing the frame to the output failed");
 }
 
 TEST(PollLoop, RequestsOneFrameAfterAnother) {

@@ -29,10 +29,16 @@ void RunFrames(ReplySource& source, FrameDrawer& drawer, LoopSettings& settings)
     Frame frame;
     while (!settings.frameLimit || frame.number < *settings.frameLimit) {
         if (settings.beforeRequest && !settings.beforeRequest(settings)) break;
-        if (!source.Next(reply)) break;
-        frame.time = std::chrono::system_clock::now();
-        if (settings.onReply) settings.onReply(reply);
-        frame.readings = ParseReply(reply);
+        try {
+            if (!source.Next(reply)) break;
+            frame.time = std::chrono::system_clock::now();
+            if (settings.onReply) settings.onReply(reply);
+            frame.readings = ParseReply(reply);
+        } catch (const ReplyError&) {
+            if (!settings.keepGoing) throw;
+            ++frame.skipped;  // not a frame: the next request goes out at once
+            continue;
+        }
         frame.grid = Arrange(frame.readings, settings.flip, settings.rotation);
         ++frame.number;
         drawer.Draw(frame);

@@ -28,6 +28,7 @@ using ReplyObserver = std::function<void(const std::string& reply)>;
 
 struct LoopSettings {
     std::optional<uint64_t> frameLimit;  // stop after this many frames drawn
+    bool keepGoing = false;              // a bad reply (ReplyError) is counted and skipped
     ReplyObserver onReply;               // optional
     Flip flip = Flip::NONE;              // how the grid of each frame is turned
     Rotation rotation = Rotation::R0;
@@ -37,7 +38,8 @@ struct LoopSettings {
 };
 
 // The one loop of every program: takes replies from source until it has no more or the limit
-// is reached, and draws each (then Finish). Errors are thrown.
+// is reached, and draws each (then Finish). Errors are thrown; with keepGoing a bad reply is
+// counted in Frame::skipped instead and does not count toward the limit.
 void RunFrames(ReplySource& source, FrameDrawer& drawer, LoopSettings& settings);
 
 // Requests and draws frames on out without end, or frameLimit frames. Errors are thrown.

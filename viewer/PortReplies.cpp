@@ -3,8 +3,13 @@
 #include "PollLoop.hpp"
 
 bool PortReplies::Next(std::string& reply) {
+    // Asked again after a reply that was given up on (too long): the rest of it may still be
+    // waiting, and would join the next one.
+    if (givenUp_) port_.FlushInput();
     port_.Write("@");
     reply.clear();  // keeps its capacity: one allocation for the whole run
+    givenUp_ = true;
     AwaitReply(port_, reply);
+    givenUp_ = false;
     return true;
 }

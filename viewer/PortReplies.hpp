@@ -11,4 +11,5 @@ public:
 
 private:
     vz::Tavrel::SerialPort& port_;
+    bool givenUp_ = false;  // the last reply ended in an error before its "@"
 };

@@ -1,9 +1,8 @@
 #include "Viewer.hpp"
 
-#include <system_error>
-
-#include "DeviceCheck.hpp"
 #include "PollLoop.hpp"
+#include "PortSource.hpp"
+#include "ScrollDrawer.hpp"
 #include "Tavrel/SerialPort.hpp"
 
 using namespace vz::Tavrel;
@@ -11,8 +10,12 @@ using namespace vz::Tavrel;
 void RunViewer(const ViewerOptions& options, std::ostream& out) {
     SerialPort port(options.device, BaudRate::B_460800);
     ApplySensorSettings(port, options.baud);
-    OpenTerminalOnly(port, options.device);
-    RunPollLoop(port, out, options.frames);
+    const std::unique_ptr<ReplySource> source = BuildPortSource(port, options);
+    ScrollDrawer drawer(out);
+    LoopSettings settings;
+    settings.frameLimit = options.frames;
+    settings.keepGoing = options.keepGoing;
+    RunFrames(*source, drawer, settings);
 }
 
 void RunViewer(const std::string& device, std::ostream& out, std::optional<uint64_t> frameLimit) {
@@ -23,9 +26,7 @@ void RunViewer(const std::string& device, std::ostream& out, std::optional<uint6
 }
 
 std::string DescribeFailure(const std::exception& failure, const std::string& device) {
-    const auto* system = dynamic_cast<const std::system_error*>(&failure);
-    // The library reports every failed transfer with this value, whatever the cause.
-    if (system != nullptr && system->code() == std::error_code(14, std::system_category())) {
+    if (IsTransferError(failure)) {
         return "reading or writing \"" + device +
                "\" failed: the device stopped answering (unplugged or reset)";
     }

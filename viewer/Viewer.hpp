@@ -9,6 +9,9 @@
 #include "SensorLine.hpp"
 #include "ViewerOptions.hpp"
 
+// The name the viewer's messages begin with.
+constexpr const char* kViewerProgram = "heatmap";
+
 // Opens the sensor's port as options say and runs the poll loop on it, drawing on out.
 void RunViewer(const ViewerOptions& options, std::ostream& out);
 

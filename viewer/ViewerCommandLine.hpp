@@ -7,5 +7,8 @@
 // The options that pick the sensor's port and line (heatmap's own).
 void AddLineOptions(CLI::App& app, ViewerOptions& options);
 
+// The options of how a run treats what goes wrong (heatmap's own).
+void AddRunOptions(CLI::App& app, ViewerOptions& options);
+
 // The options of what is drawn and for how long, shared by heatmap and heatmap-demo.
 void AddDisplayOptions(CLI::App& app, ViewerOptions& options);

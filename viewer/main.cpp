@@ -2,24 +2,30 @@
 #include <iostream>
 
 #include "CommandLine.hpp"
+#include "PortList.hpp"
 #include "Viewer.hpp"
 #include "ViewerCommandLine.hpp"
 
 int main(int argc, char** argv) {
     ViewerOptions options;
     const auto app = MakeCommandLine(
-        "heatmap",
+        kViewerProgram,
         "Asks the sensor for frames of 768 readings and draws each as 24 rows of 32 "
         "shade characters, one frame after another.");
     AddLineOptions(*app, options);
+    AddRunOptions(*app, options);
     AddDisplayOptions(*app, options);
     if (auto status = ParseCommandLine(*app, argc, argv)) return *status;
     try {
-        RunViewer(options, std::cout);
+        if (options.listPorts) {
+            PrintPortTable(std::cout);
+        } else {
+            RunViewer(options, std::cout);
+        }
     } catch (const std::exception& failure) {
-        return ReportFailure("heatmap", DescribeFailure(failure, options.device), 1);
+        return ReportFailure(kViewerProgram, DescribeFailure(failure, options.device), 1);
     } catch (...) {
-        return ReportFailure("heatmap", "unknown error", 1);
+        return ReportFailure(kViewerProgram, "unknown error", 1);
     }
     return 0;
 }

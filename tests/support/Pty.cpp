@@ -60,6 +60,12 @@ std::string Pty::Receive(int firstMs, int settleMs) const {
     return got;
 }
 
+int Pty::Unread() const {
+    int count = 0;
+    if (ioctl(probe_.get(), FIONREAD, &count) != 0) Fail("FIONREAD");
+    return count;
+}
+
 void Pty::HangUp() {
     probe_.reset();
     master_.reset();

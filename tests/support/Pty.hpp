@@ -25,6 +25,8 @@ public:
     void Send(const std::string& data) const;
     // What the port sent: waits up to first for a byte, then takes what follows within settle.
     std::string Receive(int firstMs = 5000, int settleMs = 20) const;
+    // Bytes sent to the slave that nobody has read there yet (FIONREAD on the probe).
+    int Unread() const;
     // Closes the master: the slave sees a hang-up.
     void HangUp();
 

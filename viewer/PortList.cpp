@@ -1,0 +1,11 @@
+#include "PortList.hpp"
+
+#include <Tavrel/Ports.hpp>
+#include <stdexcept>
+
+#include "PortTable.hpp"
+
+void PrintPortTable(std::ostream& out) {
+    out << FormatPortTable(vz::Tavrel::ListPorts()) << std::flush;
+    if (!out) throw std::runtime_error("writing the table of ports to the output failed");
+}

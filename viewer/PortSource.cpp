@@ -1,0 +1,19 @@
+#include "PortSource.hpp"
+
+#include "CommandLine.hpp"
+#include "PortReplies.hpp"
+#include "ReconnectingReplies.hpp"
+#include "SensorPort.hpp"
+#include "Viewer.hpp"
+
+std::unique_ptr<ReplySource> BuildPortSource(vz::Tavrel::SerialPort& port,
+                                             const ViewerOptions& options) {
+    if (options.reconnect) {
+        auto tell = [device = options.device](const std::string& whatFailed) {
+            ReportFailure(kViewerProgram, "waiting for " + device + ": " + whatFailed, 0);
+        };
+        return std::make_unique<ReconnectingReplies>(port, options.device, tell);
+    }
+    OpenSensorPort(port, options.device);
+    return std::make_unique<PortReplies>(port);
+}

@@ -1,0 +1,13 @@
+#pragma once
+
+#include <memory>
+
+#include "ReplySource.hpp"
+#include "Tavrel/SerialPort.hpp"
+#include "ViewerOptions.hpp"
+
+// The sensor's replies on port (CLOSED, with the sensor's settings) as options ask: the port
+// opened now, or with reconnect opened on the first request and again after every loss, each
+// loss told on standard error.
+std::unique_ptr<ReplySource> BuildPortSource(vz::Tavrel::SerialPort& port,
+                                             const ViewerOptions& options);

@@ -1,0 +1,63 @@
+#include "ReconnectingReplies.hpp"
+
+#include <thread>
+
+#include "SensorPort.hpp"
+#include "Viewer.hpp"
+
+using namespace vz::Tavrel;
+
+namespace {
+
+// What a device that is gone or not there yet makes fail: a transfer, or a request to it or
+// its open (the library's Exception: no such node, in use).
+bool IsLoss(const std::exception& failure) {
+    return IsTransferError(failure) || dynamic_cast<const Exception*>(&failure) != nullptr;
+}
+
+}  // namespace
+
+ReconnectingReplies::ReconnectingReplies(SerialPort& port, std::string device,
+                                         WaitingNotice onWaiting)
+    : port_(port), device_(std::move(device)), onWaiting_(std::move(onWaiting)), replies_(port) {}
+
+bool ReconnectingReplies::Next(std::string& reply) {
+    for (;;) {
+        OpenWhenBack();
+        try {
+            return replies_.Next(reply);
+        } catch (const std::exception& failure) {
+            if (!IsLoss(failure)) throw;
+            Lost(DescribeFailure(failure, device_));
+        }
+    }
+}
+
+void ReconnectingReplies::OpenWhenBack() {
+    while (!open_) {
+        // Also after a loss just seen: a device that fails again at once is not tried in a
+        // tight loop.
+        if (lost_) std::this_thread::sleep_for(kReopenInterval);
+        try {
+            OpenSensorPort(port_, device_);
+            open_ = true;
+            lost_ = false;
+        } catch (const std::exception& failure) {
+            if (!IsLoss(failure)) throw;
+            Lost(DescribeFailure(failure, device_));
+        }
+    }
+}
+
+void ReconnectingReplies::Lost(const std::string& whatFailed) {
+    if (!lost_) onWaiting_(whatFailed);
+    lost_ = true;
+    open_ = false;
+    try {
+        // Let go of the dead node at once: a USB adapter that is still held open comes back
+        // under another number.
+        port_.Close();
+    } catch (const Exception&) {
+        // Nothing to be done about a node that is gone anyway; the next Open starts afresh.
+    }
+}

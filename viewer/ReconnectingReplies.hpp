@@ -1,0 +1,37 @@
+#pragma once
+
+#include <chrono>
+#include <functional>
+#include <string>
+
+#include "PortReplies.hpp"
+#include "ReplySource.hpp"
+#include "Tavrel/SerialPort.hpp"
+
+// How long a lost device is left alone between two tries to open it.
+constexpr std::chrono::milliseconds kReopenInterval{500};
+
+// The sensor's replies through losses of the device. When the port cannot be opened, or a
+// transfer fails (a hang-up, an unplugged USB adapter), it tells onWaiting what failed, once
+// per loss, then tries to open the device again every kReopenInterval until it is back (a USB
+// device comes back as a new node behind the same path) and asks it again. Other failures (a
+// bad reply, a path that is no terminal) are thrown as without it.
+class ReconnectingReplies : public ReplySource {
+public:
+    using WaitingNotice = std::function<void(const std::string& whatFailed)>;
+
+    // port: CLOSED, with the sensor's settings; it is opened on the first Next.
+    ReconnectingReplies(vz::Tavrel::SerialPort& port, std::string device, WaitingNotice onWaiting);
+    bool Next(std::string& reply) override;
+
+private:
+    void OpenWhenBack();
+    void Lost(const std::string& whatFailed);
+
+    vz::Tavrel::SerialPort& port_;
+    std::string device_;
+    WaitingNotice onWaiting_;
+    PortReplies replies_;
+    bool open_ = false;
+    bool lost_ = false;  // told already; the next try waits first
+};
