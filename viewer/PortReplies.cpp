@@ -5,6 +5,5 @@
 bool PortReplies::Next(std::string& reply) {
     port_.Write("@");
     reply.clear();  // keeps its capacity: one allocation for the whole run
-    AwaitReply(port_, reply);
-    return true;
+    return AwaitReply(port_, reply, keepWaiting_);
 }

@@ -3,7 +3,11 @@
 #include <system_error>
 
 #include "DeviceCheck.hpp"
+#include "Drawers.hpp"
+#include "LiveView.hpp"
 #include "PollLoop.hpp"
+#include "PortReplies.hpp"
+#include "RunSettings.hpp"
 #include "Tavrel/SerialPort.hpp"
 
 using namespace vz::Tavrel;
@@ -12,7 +16,11 @@ void RunViewer(const ViewerOptions& options, std::ostream& out) {
     SerialPort port(options.device, BaudRate::B_460800);
     ApplySensorSettings(port, options.baud);
     OpenTerminalOnly(port, options.device);
-    RunPollLoop(port, out, options.frames);
+    LoopSettings settings = BuildLoopSettings(options);
+    const std::unique_ptr<LiveView> live = StartLiveView(options, settings);
+    const std::unique_ptr<FrameDrawer> drawers = BuildDrawers(options, out, live.get());
+    PortReplies replies(port, KeysWhileWaiting(live.get()));
+    RunFrames(replies, *drawers, settings);
 }
 
 void RunViewer(const std::string& device, std::ostream& out, std::optional<uint64_t> frameLimit) {

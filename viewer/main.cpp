@@ -14,6 +14,9 @@ int main(int argc, char** argv) {
     AddLineOptions(*app, options);
     AddDisplayOptions(*app, options);
     if (auto status = ParseCommandLine(*app, argc, argv)) return *status;
+    if (auto problem = CheckDisplayOptions(options)) {
+        return ReportFailure("heatmap", *problem + " (try --help)", kUsageStatus);
+    }
     try {
         RunViewer(options, std::cout);
     } catch (const std::exception& failure) {
