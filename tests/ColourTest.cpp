@@ -13,6 +13,7 @@
 #include "Reply.hpp"
 #include "StatusLine.hpp"
 #include "support/Frames.hpp"
+#include "support/TurnedFrames.hpp"
 
 namespace {
 
@@ -213,15 +214,8 @@ TEST(ScrollDrawers, TurnedFramesAreFullLinesOfTheGrid) {
     ViewerOptions options;
     options.flip = Flip::H;
     std::string mirrored;
-    for (const std::string& line : testing_support::KnownLines()) {
-        std::string reversed;
-        for (size_t at = line.size(); at > 0;) {
-            const size_t size = line[at - 1] == ' ' ? 1 : 3;
-            at -= size;
-            reversed += line.substr(at, size);
-        }
-        mirrored += reversed + "\n";
-    }
+    for (const std::string& line : testing_support::MirroredLines(testing_support::KnownLines()))
+        mirrored += line + "\n";
     EXPECT_EQ(Scrolled(options, FrameOf(testing_support::KnownReply(), Flip::H)), mirrored);
 
     // A short reply: its missing cells blank in their place, then mirrored; every line full.
