@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <cmath>
 #include <sstream>
 
@@ -93,12 +94,25 @@ TEST(ColourRows, OneSequenceWhereTheColourChanges) {
 TEST(ColourRows, RunsAreOfTheColourShown) {
     // 20 and 20.5 differ in 24 bits but are the same cube colour.
     const Grid row = Row({20, 20.5f, 20});
-    const Rgb near = PaletteColour(0.5f / 17);
+    const Rgb near = PaletteColour(2.0f / 63);  // 0.5 of 17 degrees is nearest to step 2 of 63
     ASSERT_NE(near, PaletteColour(0));
     EXPECT_EQ(ColourRow(row, ColourDepth::TRUE_COLOUR),
               TrueColour(0, 0, 4) + "  " + TrueColour(near.r, near.g, near.b) + "  " +
                   TrueColour(0, 0, 4) + "  " + kEsc + "0m");
     EXPECT_EQ(ColourRow(row, ColourDepth::CUBE_256), Cube(16) + "      " + kEsc + "0m");
+}
+
+TEST(ColourRows, PaletteInSixtyFourSteps) {
+    const Range range{20, 37};
+    const float step = 17.0f / 63;
+    EXPECT_EQ(CellColour(20, range), PaletteColour(0));
+    EXPECT_EQ(CellColour(20 + 0.49f * step, range), PaletteColour(0)) << "nearer the first step";
+    EXPECT_EQ(CellColour(20 + 0.51f * step, range), PaletteColour(1.0f / 63));
+    EXPECT_EQ(CellColour(20 + 10 * step, range), PaletteColour(10.0f / 63));
+    EXPECT_EQ(CellColour(-100, range), PaletteColour(0));
+    EXPECT_EQ(CellColour(37, range), PaletteColour(1));
+    EXPECT_EQ(CellColour(1000, range), PaletteColour(1));
+    EXPECT_FALSE(CellColour(NAN, range));
 }
 
 TEST(ColourRows, BlankCellsNeedNoSequence) {
@@ -239,8 +253,8 @@ TEST(ScrollDrawers, ColourAlwaysColoursTheScrollingFrames) {
     std::string expected;
     for (int r = 0; r < 24; ++r) {
         for (int c = 0; c < 32; ++c) {
-            const float fraction = (values[(r + c) % 6] - 20) / 17;
-            const Rgb rgb = PaletteColour(fraction);
+            const float fraction = std::clamp((values[(r + c) % 6] - 20) / 17, 0.0f, 1.0f);
+            const Rgb rgb = PaletteColour(std::round(fraction * 63) / 63);
             expected += TrueColour(rgb.r, rgb.g, rgb.b) + "  ";
         }
         expected += kEsc + "0m\n";

@@ -1,6 +1,8 @@
 #include "ColourRows.hpp"
 
+#include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <optional>
 
 namespace {
@@ -22,6 +24,12 @@ void AppendNumber(std::string& out, unsigned value) {
 }
 
 }  // namespace
+
+std::optional<Rgb> CellColour(float reading, const Range& range) {
+    if (std::isnan(reading)) return std::nullopt;
+    const float fraction = std::clamp((reading - range.min) / (range.max - range.min), 0.0f, 1.0f);
+    return PaletteColour(std::round(fraction * (kColourSteps - 1)) / (kColourSteps - 1));
+}
 
 uint8_t CubeIndex(const Rgb& colour) {
     return static_cast<uint8_t>(16 + 36 * CubeStep(colour.r) + 6 * CubeStep(colour.g) +
@@ -53,7 +61,7 @@ void AppendColourRow(std::string& out, const Grid& grid, size_t row, const Range
                      ColourDepth depth) {
     std::optional<Rgb> current;  // the terminal's own colours at the row's start
     for (size_t column = 0; column < grid.columns; ++column) {
-        std::optional<Rgb> colour = ColourOf(grid.at(row, column), range);
+        std::optional<Rgb> colour = CellColour(grid.at(row, column), range);
         if (colour) colour = ShownColour(*colour, depth);
         if (colour != current) {
             if (colour) {

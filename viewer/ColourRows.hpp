@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "Grid.hpp"
@@ -16,6 +17,15 @@ constexpr const char* kResetColours = "\x1b[0m";
 
 // Each reading is this many cells wide, so that the pixels look square.
 constexpr size_t kColourCellWidth = 2;
+
+// The palette is drawn in this many even steps over the range: finer than the eye tells apart
+// in a cell, and coarse enough that neighbouring cells of about one temperature share their
+// colour, and so their sequence.
+constexpr int kColourSteps = 64;
+
+// The colour of a cell's reading: the palette's step nearest to the reading's place in range
+// (clamped at both ends); none for NaN.
+std::optional<Rgb> CellColour(float reading, const Range& range);
 
 // The number of the cube colour nearest to colour (16 to 231).
 uint8_t CubeIndex(const Rgb& colour);

@@ -1,0 +1,97 @@
+"""The live view's cost at the sensor's real pace: heatmap --live against heatmap-sim at 10
+frames a second through a line of 46080 bytes/s, drawing on a pseudo-terminal held here (120 x 40,
+TERM=xterm-256color). Prints its CPU share (from /proc/PID/schedstat) and the bytes it writes to
+the terminal per frame, for each way of drawing cells. Run by bench/run, which builds first."""
+import fcntl
+import os
+import re
+import signal
+import struct
+import subprocess
+import sys
+import termios
+import threading
+import time
+
+BIN = sys.argv[1]
+SECONDS = float(os.environ.get("BENCH_LIVE_SECONDS", "10"))
+FRAME = re.compile(rb"frame (\d+)  ")
+
+
+def cpu_seconds(pid):
+    with open(f"/proc/{pid}/schedstat") as stat:
+        return int(stat.read().split()[0]) / 1e9
+
+
+class Terminal:
+    """The master of a pseudo-terminal, read all the time so that the viewer never waits."""
+
+    def __init__(self):
+        self.master, self.slave = os.openpty()
+        fcntl.ioctl(self.slave, termios.TIOCSWINSZ, struct.pack("HHHH", 40, 120, 0, 0))
+        self.lock = threading.Lock()
+        self.bytes = 0
+        self.last_frame = 0
+        self.reader = threading.Thread(target=self.read, daemon=True)
+        self.reader.start()
+
+    def read(self):
+        tail = b""
+        while True:
+            try:
+                chunk = os.read(self.master, 65536)
+            except OSError:
+                return
+            if not chunk:
+                return
+            numbers = FRAME.findall(tail + chunk)
+            with self.lock:
+                self.bytes += len(chunk)
+                if numbers:
+                    self.last_frame = int(numbers[-1])
+            tail = chunk[-32:]
+
+    def counts(self):
+        with self.lock:
+            return self.bytes, self.last_frame
+
+
+def measure(name, colour, environment):
+    sim = subprocess.Popen([f"{BIN}/heatmap-sim", "--fps", "10", "--bytes-per-second", "46080"],
+                           stdout=subprocess.PIPE, text=True)
+    path = sim.stdout.readline().strip()
+    terminal = Terminal()
+    env = {k: v for k, v in os.environ.items() if k not in ("COLORTERM", "NO_COLOR")}
+    env.update(environment, TERM="xterm-256color")
+    try:
+        viewer = subprocess.Popen([f"{BIN}/heatmap", "-d", path, "--live", "--color", colour],
+                                  stdin=terminal.slave, stdout=terminal.slave,
+                                  stderr=subprocess.PIPE, env=env)
+        time.sleep(1.5)  # past start-up
+        cpu, (written, frame) = cpu_seconds(viewer.pid), terminal.counts()
+        time.sleep(SECONDS)
+        cpu = cpu_seconds(viewer.pid) - cpu
+        written_after, frame_after = terminal.counts()
+        os.write(terminal.master, b"q")
+        status = viewer.wait(timeout=10)
+        if status != 0:
+            raise SystemExit(f"heatmap --live ended with {status}: {viewer.stderr.read()}")
+    finally:
+        sim.send_signal(signal.SIGTERM)
+        sim.wait(timeout=10)
+        os.close(terminal.slave)
+    frames = frame_after - frame
+    print(f"- {name}: {frames / SECONDS:.1f} frames/s, viewer CPU {100 * cpu / SECONDS:.2f}% of "
+          f"one core, {(written_after - written) / frames / 1024:.1f} KiB written per frame")
+    return cpu / SECONDS, (written_after - written) / frames
+
+
+if __name__ == "__main__":
+    print()
+    print("== The live view at the sensor's pace (heatmap --live; heatmap-sim --fps 10 "
+          "--bytes-per-second 46080)")
+    print(f"On a 120 x 40 pseudo-terminal, TERM=xterm-256color, {SECONDS:.0f} s each "
+          "(targets: CPU <= 1.5% of one core, under 12 KB a frame in 24-bit colour):")
+    measure("24-bit colour (COLORTERM=truecolor)", "always", {"COLORTERM": "truecolor"})
+    measure("256-colour cube", "always", {})
+    measure("shade glyphs (--color never)", "never", {})
