@@ -9,6 +9,7 @@ import signal
 import struct
 import subprocess
 import sys
+import tempfile
 import termios
 import threading
 import time
@@ -56,13 +57,22 @@ class Terminal:
             return self.bytes, self.last_frame
 
 
-def measure(name, colour, environment):
+def start_sim():
     sim = subprocess.Popen([f"{BIN}/heatmap-sim", "--fps", "10", "--bytes-per-second", "46080"],
                            stdout=subprocess.PIPE, text=True)
-    path = sim.stdout.readline().strip()
-    terminal = Terminal()
+    return sim, sim.stdout.readline().strip()
+
+
+def environment_with(settings):
     env = {k: v for k, v in os.environ.items() if k not in ("COLORTERM", "NO_COLOR")}
-    env.update(environment, TERM="xterm-256color")
+    env.update(settings, TERM="xterm-256color")
+    return env
+
+
+def measure(name, colour, environment):
+    sim, path = start_sim()
+    terminal = Terminal()
+    env = environment_with(environment)
     try:
         viewer = subprocess.Popen([f"{BIN}/heatmap", "-d", path, "--live", "--color", colour],
                                   stdin=terminal.slave, stdout=terminal.slave,
@@ -86,6 +96,27 @@ def measure(name, colour, environment):
     return cpu / SECONDS, (written_after - written) / frames
 
 
+def count_writes(frames=20):
+    """Write calls to the terminal of a whole --frames run, from strace."""
+    sim, path = start_sim()
+    terminal = Terminal()
+    try:
+        with tempfile.TemporaryDirectory() as work:
+            trace = os.path.join(work, "trace")
+            subprocess.run(["strace", "-f", "-o", trace, "-e", "trace=write", f"{BIN}/heatmap",
+                            "-d", path, "--live", "--color", "always", "--frames", str(frames)],
+                           stdin=terminal.slave, stdout=terminal.slave, check=True, timeout=60,
+                           env=environment_with({"COLORTERM": "truecolor"}))
+            writes = [line for line in open(trace) if re.search(r"write\(1, ", line)]
+    finally:
+        sim.send_signal(signal.SIGTERM)
+        sim.wait(timeout=10)
+        os.close(terminal.slave)
+    # Besides the frames: entering the screen, the line that waits for the first frame, leaving.
+    print(f"- write calls to the terminal (strace) for {frames} frames: {len(writes) - 3} "
+          f"(and 3 more: entering the screen, the waiting line, leaving it)")
+
+
 if __name__ == "__main__":
     print()
     print("== The live view at the sensor's pace (heatmap --live; heatmap-sim --fps 10 "
@@ -95,3 +126,4 @@ if __name__ == "__main__":
     measure("24-bit colour (COLORTERM=truecolor)", "always", {"COLORTERM": "truecolor"})
     measure("256-colour cube", "always", {})
     measure("shade glyphs (--color never)", "never", {})
+    count_writes()

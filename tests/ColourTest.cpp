@@ -119,7 +119,8 @@ TEST(ColourRows, BlankCellsNeedNoSequence) {
     EXPECT_EQ(ColourRow(Row({NAN, NAN}), ColourDepth::TRUE_COLOUR), "    ");
     EXPECT_EQ(ColourRow(Row({NAN, 37}), ColourDepth::TRUE_COLOUR),
               "  " + TrueColour(252, 255, 164) + "  " + kEsc + "0m");
-    EXPECT_EQ(ColourRow(Row({37, NAN}), ColourDepth::CUBE_256), Cube(229) + "  " + kEsc + "49m  ");
+    EXPECT_EQ(ColourRow(Row({37, NAN}), ColourDepth::CUBE_256),
+              Cube(229) + "  " + kEsc + "49m  " + kEsc + "0m");
 }
 
 TEST(ColourRows, RangeSetsTheEnds) {

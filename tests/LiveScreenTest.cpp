@@ -2,10 +2,19 @@
 // keys, the terminfo strings and the words of the drawing options.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
 #include "DisplayChoices.hpp"
 #include "Keys.hpp"
+#include "LiveScreen.hpp"
+#include "Reply.hpp"
 #include "Screen.hpp"
 #include "Terminfo.hpp"
+#include "support/Frames.hpp"
+#include "support/Pty.hpp"
+#include "support/TurnedFrames.hpp"
 
 namespace {
 
@@ -30,7 +39,80 @@ std::string Clipped(const std::string& line, size_t columns, size_t* cells = nul
     return out;
 }
 
+// A terminal of rows x columns that the live screen draws on, read on its master.
+class ScreenTerminal {
+public:
+    ScreenTerminal(unsigned short rows, unsigned short columns) {
+        pty.Preset(termios2{});  // raw: what is written arrives as it is
+        slave = open(pty.slavePath().c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+        const winsize size{rows, columns, 0, 0};
+        ioctl(slave, TIOCSWINSZ, &size);
+    }
+    ~ScreenTerminal() { close(slave); }
+    std::string Shown() { return pty.Receive(2000, 50); }
+
+    testing_support::Pty pty;
+    int slave = -1;
+};
+
+// What the live screen writes for lines that fit: each over the old, the rest cleared.
+std::string InPlace(const std::vector<std::string>& lines) {
+    std::string text = "<home>";
+    for (size_t i = 0; i < lines.size(); ++i)
+        text += (i > 0 ? "\r\n" : "") + lines[i] + "<el>";
+    return text + "<ed>";
+}
+
+Frame KnownFrame() {
+    Frame frame;
+    frame.readings = ParseReply(testing_support::KnownReply());
+    frame.grid = Arrange(frame.readings, Flip::NONE, Rotation::R0);
+    frame.number = 7;
+    frame.skipped = 2;
+    return frame;
+}
+
+const std::string kFigures = "min 10.0  max 40.0 ";
+const std::string kLegend =
+    "\u2591 20\u201325 \u2592 25\u201329 \u2593 29\u201333 \u2588 33\u201337  blank = outside";
+
 }  // namespace
+
+TEST(LiveScreen, TheGridTheStatusAndTheLegendInPlace) {
+    ScreenTerminal terminal(40, 120);
+    LiveScreen screen(Controls(), CellLook{}, FrameRange(Range{}, false), terminal.slave);
+    screen.ShowWaiting();
+    EXPECT_EQ(terminal.Shown(), InPlace({"waiting for the first frame  (q quits)"}));
+
+    screen.Show(KnownFrame());
+    std::vector<std::string> lines = testing_support::KnownLines();
+    lines.push_back("frame 7  0.0 fps  " + kFigures + "(r0 c5)  mean 27.8  bad 2");
+    lines.push_back(kLegend);
+    EXPECT_EQ(terminal.Shown(), InPlace(lines));
+
+    // Turned and paused, the same frame again at once.
+    screen.Turn(Flip::H, Rotation::R0);
+    lines = testing_support::MirroredLines(testing_support::KnownLines());
+    lines.push_back("frame 7  0.0 fps  " + kFigures + "(r0 c2)  mean 27.8  bad 2  flip h");
+    lines.push_back(kLegend);
+    EXPECT_EQ(terminal.Shown(), InPlace(lines));
+    screen.SetPaused(true);
+    lines[24] += "  paused";
+    EXPECT_EQ(terminal.Shown(), InPlace(lines));
+}
+
+TEST(LiveScreen, ASmallTerminalGetsWhatFits) {
+    ScreenTerminal terminal(3, 10);
+    LiveScreen screen(Controls(), CellLook{}, FrameRange(Range{}, false), terminal.slave);
+    screen.Show(KnownFrame());
+    std::string expected = "<home>";
+    for (size_t row = 0; row < 3; ++row) {
+        std::string cut;
+        AppendClipped(cut, testing_support::KnownLines()[row], 10);
+        expected += (row > 0 ? "\r\n" : "") + cut;
+    }
+    EXPECT_EQ(terminal.Shown(), expected) << "full lines, nothing past the last row";
+}
 
 TEST(Screen, HomeThenEachLineOverTheOldThenTheRestCleared) {
     EXPECT_EQ(Composed({"ab", "c"}, TerminalSize{}), "<home>ab<el>\r\nc<el><ed>");

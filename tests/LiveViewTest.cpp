@@ -301,3 +301,23 @@ TEST_F(LiveView, ColourCellsOfTheKnownFrame) {
     tmux->Type("q");
     ExpectShellScreen("exited 0");
 }
+
+TEST_F(LiveView, TheDemoShowsItToo) {
+    tmux.emplace(std::vector<std::string>{REPORT_STATUS_PATH, kMark, HEATMAP_DEMO_PATH, "--live",
+                                          "--color", "never", "--fps", "20"});
+    ASSERT_TRUE(tmux->started);
+    tty = tmux->Show("#{pane_tty}");
+    ASSERT_TRUE(tmux->WaitFor(std::regex("^frame ([3-9]|[1-9][0-9]+)  [0-9.]+ fps  min ")));
+    const std::vector<std::string> screen = tmux->Screen();
+    ASSERT_EQ(screen.size(), 40u);
+    for (size_t row = 0; row < 24; ++row) {
+        // Only blanks and shades, at most 32 of them (capture-pane drops blanks at the end).
+        EXPECT_TRUE(
+            std::regex_match(screen[row], std::regex("( |\u2591|\u2592|\u2593|\u2588){0,32}")))
+            << "row " << row << ": " << screen[row];
+    }
+    EXPECT_EQ(screen[24].rfind("frame ", 0), 0u) << screen[24];
+    EXPECT_EQ(screen[25], kLegend);
+    tmux->Type("q");
+    ExpectShellScreen("exited 0");
+}

@@ -60,12 +60,14 @@ void AppendBackground(std::string& out, const Rgb& colour, ColourDepth depth) {
 void AppendColourRow(std::string& out, const Grid& grid, size_t row, const Range& range,
                      ColourDepth depth) {
     std::optional<Rgb> current;  // the terminal's own colours at the row's start
+    bool coloured = false;
     for (size_t column = 0; column < grid.columns; ++column) {
         std::optional<Rgb> colour = CellColour(grid.at(row, column), range);
         if (colour) colour = ShownColour(*colour, depth);
         if (colour != current) {
             if (colour) {
                 AppendBackground(out, *colour, depth);
+                coloured = true;
             } else {
                 out += kOwnBackground;
             }
@@ -73,5 +75,5 @@ void AppendColourRow(std::string& out, const Grid& grid, size_t row, const Range
         }
         out.append(kColourCellWidth, ' ');
     }
-    if (current) out += kResetColours;
+    if (coloured) out += kResetColours;
 }

@@ -36,6 +36,7 @@ void AppendBackground(std::string& out, const Rgb& colour, ColourDepth depth);
 
 // Appends row of grid as cells of two blanks on the palette's colour of each reading over
 // range (missing readings in the terminal's own colours). A colour sequence stands only where
-// the shown colour changes, the first at the row's start; a coloured row ends with a reset.
+// the shown colour changes, the first at the row's first coloured cell; a row that had any
+// colour ends with a reset.
 void AppendColourRow(std::string& out, const Grid& grid, size_t row, const Range& range,
                      ColourDepth depth);
