@@ -32,7 +32,8 @@ class Terminal:
         fcntl.ioctl(self.slave, termios.TIOCSWINSZ, struct.pack("HHHH", 40, 120, 0, 0))
         self.lock = threading.Lock()
         self.bytes = 0
-        self.last_frame = 0
+        self.last_frame = 0  # the number on the live view's status line
+        self.lines = 0  # line feeds: the scrolling frames have 24 each
         self.reader = threading.Thread(target=self.read, daemon=True)
         self.reader.start()
 
@@ -48,13 +49,15 @@ class Terminal:
             numbers = FRAME.findall(tail + chunk)
             with self.lock:
                 self.bytes += len(chunk)
+                self.lines += chunk.count(b"\n")
                 if numbers:
                     self.last_frame = int(numbers[-1])
             tail = chunk[-32:]
 
     def counts(self):
         with self.lock:
-            return self.bytes, self.last_frame
+            frames = self.last_frame if self.last_frame else self.lines / 24
+            return self.bytes, frames
 
 
 def start_sim():
@@ -69,12 +72,12 @@ def environment_with(settings):
     return env
 
 
-def measure(name, colour, environment):
+def measure(name, options, environment):
     sim, path = start_sim()
     terminal = Terminal()
     env = environment_with(environment)
     try:
-        viewer = subprocess.Popen([f"{BIN}/heatmap", "-d", path, "--live", "--color", colour],
+        viewer = subprocess.Popen([f"{BIN}/heatmap", "-d", path, *options],
                                   stdin=terminal.slave, stdout=terminal.slave,
                                   stderr=subprocess.PIPE, env=env)
         time.sleep(1.5)  # past start-up
@@ -82,10 +85,16 @@ def measure(name, colour, environment):
         time.sleep(SECONDS)
         cpu = cpu_seconds(viewer.pid) - cpu
         written_after, frame_after = terminal.counts()
-        os.write(terminal.master, b"q")
+        if "--live" in options:
+            os.write(terminal.master, b"q")
+            expected = 0
+        else:  # the scrolling frames take no keys
+            viewer.send_signal(signal.SIGTERM)
+            expected = -signal.SIGTERM
         status = viewer.wait(timeout=10)
-        if status != 0:
-            raise SystemExit(f"heatmap --live ended with {status}: {viewer.stderr.read()}")
+        if status != expected:
+            raise SystemExit(f"heatmap {' '.join(options)} ended with {status}: "
+                             f"{viewer.stderr.read()}")
     finally:
         sim.send_signal(signal.SIGTERM)
         sim.wait(timeout=10)
@@ -123,7 +132,9 @@ if __name__ == "__main__":
           "--bytes-per-second 46080)")
     print(f"On a 120 x 40 pseudo-terminal, TERM=xterm-256color, {SECONDS:.0f} s each "
           "(targets: CPU <= 1.5% of one core, under 12 KB a frame in 24-bit colour):")
-    measure("24-bit colour (COLORTERM=truecolor)", "always", {"COLORTERM": "truecolor"})
-    measure("256-colour cube", "always", {})
-    measure("shade glyphs (--color never)", "never", {})
+    measure("24-bit colour (COLORTERM=truecolor)", ["--live", "--color", "always"],
+            {"COLORTERM": "truecolor"})
+    measure("256-colour cube", ["--live", "--color", "always"], {})
+    measure("shade glyphs (--color never)", ["--live", "--color", "never"], {})
+    measure("for comparison, without --live (the scrolling frames)", [], {})
     count_writes()
