@@ -45,26 +45,36 @@ std::string WithoutTrailingBlanks(std::string line) {
     return line;
 }
 
-// A tmux server on a socket of its own, 120 x 40, with one pane running a command.
+// A tmux server on a socket of its own (in a folder of its own, removed after), 120 x 40, with
+// one pane running a command.
 class Tmux {
 public:
+    // Why no server can be had here, if none can.
     static std::optional<std::string> Unavailable() {
         if (FindProgram("tmux").empty()) return "tmux is not installed (tools/test installs it)";
+        if (!Tmux({"/bin/sleep", "5"}).started) return "tmux cannot start a server here";
         return std::nullopt;
     }
 
-    explicit Tmux(const std::vector<std::string>& command)
-        : socket_("tavrel-live-" + std::to_string(getpid()) + "-" + std::to_string(++started_)) {
+    explicit Tmux(const std::vector<std::string>& command) {
+        char dir[] = "/tmp/tavrel-live-XXXXXX";
+        if (mkdtemp(dir) == nullptr) return;
+        dir_ = dir;
         std::vector<std::string> args = {"-f", "/dev/null", "new-session", "-d",
                                          "-x", "120",       "-y",          "40"};
         args.insert(args.end(), command.begin(), command.end());
         started = Run(args).has_value();
     }
-    ~Tmux() { Run({"kill-server"}); }
+    ~Tmux() {
+        if (dir_.empty()) return;
+        Run({"kill-server"});
+        unlink(socket().c_str());
+        rmdir(dir_.c_str());
+    }
 
     // tmux's standard output, or nothing when it failed.
     std::optional<std::string> Run(std::vector<std::string> args) {
-        args.insert(args.begin(), {FindProgram("tmux"), "-L", socket_});
+        args.insert(args.begin(), {FindProgram("tmux"), "-S", socket()});
         ChildProcess tmux(args);
         if (tmux.ExitCode(10s) != 0) return std::nullopt;
         return tmux.Out();
@@ -98,8 +108,9 @@ public:
     bool started = false;
 
 private:
-    static inline int started_ = 0;
-    std::string socket_;
+    std::string socket() const { return dir_ + "/socket"; }
+
+    std::string dir_;  // of the server's socket, which is this test's own
 };
 
 // The device: answers each request with the known frame, about 20 times a second, or stays
@@ -162,12 +173,19 @@ protected:
     void SetUp() override {
         if (auto reason = Tmux::Unavailable()) GTEST_SKIP() << *reason;
     }
-    void Start(const std::vector<std::string>& options) {
-        std::vector<std::string> command = {REPORT_STATUS_PATH, kMark,   HEATMAP_PATH, "-d",
-                                            device.path(),      "--live"};
+    // heatmap -d DEVICE --live with options (DEVICE: the known one unless path is given), in
+    // a pane of a new server.
+    void Start(const std::vector<std::string>& options, const std::string& path = "") {
+        std::vector<std::string> command = {HEATMAP_PATH, "-d", path.empty() ? device.path() : path,
+                                            "--live"};
         command.insert(command.end(), options.begin(), options.end());
+        StartPane(command);
+    }
+    void StartPane(const std::vector<std::string>& program) {
+        std::vector<std::string> command = {REPORT_STATUS_PATH, kMark};
+        command.insert(command.end(), program.begin(), program.end());
         tmux.emplace(command);
-        if (!tmux->started) GTEST_SKIP() << "tmux cannot start a server here";
+        EXPECT_TRUE(tmux->started) << "tmux started a server before, but not now";
         tty = tmux->Show("#{pane_tty}");
     }
 
@@ -276,11 +294,7 @@ TEST_F(LiveView, SilentDeviceStillEndsOnQAndOnTerm) {
     KnownDevice other;
     other.FallSilent();
     tmux.reset();
-    std::vector<std::string> command = {REPORT_STATUS_PATH, kMark,   HEATMAP_PATH, "-d",
-                                        other.path(),       "--live"};
-    tmux.emplace(command);
-    ASSERT_TRUE(tmux->started);
-    tty = tmux->Show("#{pane_tty}");
+    Start({}, other.path());
     ASSERT_TRUE(tmux->WaitFor(std::regex("^waiting for the first frame")));
     const std::optional<pid_t> heatmap = ChildOf(std::stoi(tmux->Show("#{pane_pid}")));
     ASSERT_TRUE(heatmap);
@@ -303,10 +317,7 @@ TEST_F(LiveView, ColourCellsOfTheKnownFrame) {
 }
 
 TEST_F(LiveView, TheDemoShowsItToo) {
-    tmux.emplace(std::vector<std::string>{REPORT_STATUS_PATH, kMark, HEATMAP_DEMO_PATH, "--live",
-                                          "--color", "never", "--fps", "20"});
-    ASSERT_TRUE(tmux->started);
-    tty = tmux->Show("#{pane_tty}");
+    StartPane({HEATMAP_DEMO_PATH, "--live", "--color", "never", "--fps", "20"});
     ASSERT_TRUE(tmux->WaitFor(std::regex("^frame ([3-9]|[1-9][0-9]+)  [0-9.]+ fps  min ")));
     const std::vector<std::string> screen = tmux->Screen();
     ASSERT_EQ(screen.size(), 40u);
