@@ -19,6 +19,9 @@ int main(int argc, char** argv) {
     AddDisplayOptions(*app, view);
     AddSimOptions(*app, options, OptionSet{});
     if (auto status = ParseCommandLine(*app, argc, argv)) return *status;
+    if (auto problem = CheckDisplayOptions(view)) {
+        return ReportFailure("heatmap-demo", *problem + " (try --help)", kUsageStatus);
+    }
     try {
         PtyPair pty;
         pty.HoldSlave();

@@ -8,16 +8,18 @@
 
 using vz::Tavrel::SerialPort;
 
-void AwaitReply(SerialPort& port, std::string& accumulator) {
+bool AwaitReply(SerialPort& port, std::string& accumulator, const WaitCheck& keepWaiting) {
     size_t searched = 0;  // bytes already known to hold no "@"
     while (accumulator.find('@', searched) == std::string::npos) {
         if (accumulator.size() >= kMaxReplyBytes) {
             throw ReplyError("the reply grew to 1 MiB (" + std::to_string(kMaxReplyBytes) +
                              " bytes) without the \"@\" that ends it");
         }
+        if (keepWaiting && !keepWaiting()) return false;
         searched = accumulator.size();
         port.Read(accumulator);
     }
+    return true;
 }
 
 void DrawReply(const std::string& reply, std::ostream& out) {

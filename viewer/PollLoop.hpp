@@ -15,9 +15,14 @@
 // waiting longer would only use up memory.
 constexpr size_t kMaxReplyBytes = 1048576;
 
+// Asked before each read of a reply's wait; false gives the wait up (the live view's keys).
+using WaitCheck = std::function<bool()>;
+
 // Reads until the accumulator holds an "@" (appending behind what it holds). A read that
-// brings nothing just leads to the next one. Throws ReplyError at kMaxReplyBytes.
-void AwaitReply(vz::Tavrel::SerialPort& port, std::string& accumulator);
+// brings nothing just leads to the next one. Throws ReplyError at kMaxReplyBytes. False when
+// keepWaiting (optional) gave up before the "@" came.
+bool AwaitReply(vz::Tavrel::SerialPort& port, std::string& accumulator,
+                const WaitCheck& keepWaiting = {});
 
 // Turns one complete reply into a frame on out: cuts its last two characters, splits it at
 // "|", converts every piece, then draws. A bad piece throws before anything is drawn.

@@ -9,7 +9,7 @@ bool PortReplies::Next(std::string& reply) {
     port_.Write("@");
     reply.clear();  // keeps its capacity: one allocation for the whole run
     givenUp_ = true;
-    AwaitReply(port_, reply);
+    const bool complete = AwaitReply(port_, reply, keepWaiting_);
     givenUp_ = false;
-    return true;
+    return complete;
 }

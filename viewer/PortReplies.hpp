@@ -1,15 +1,21 @@
 #pragma once
 
+#include <utility>
+
+#include "PollLoop.hpp"
 #include "ReplySource.hpp"
 #include "Tavrel/SerialPort.hpp"
 
 // The sensor's protocol: one "@" request, then reads until the reply's "@" has arrived.
 class PortReplies : public ReplySource {
 public:
-    explicit PortReplies(vz::Tavrel::SerialPort& port) : port_(port) {}
+    // keepWaiting (optional) is asked before each read of a reply; false ends the replies.
+    explicit PortReplies(vz::Tavrel::SerialPort& port, WaitCheck keepWaiting = {})
+        : port_(port), keepWaiting_(std::move(keepWaiting)) {}
     bool Next(std::string& reply) override;
 
 private:
     vz::Tavrel::SerialPort& port_;
+    WaitCheck keepWaiting_;
     bool givenUp_ = false;  // the last reply ended in an error before its "@"
 };

@@ -7,13 +7,14 @@
 #include "Viewer.hpp"
 
 std::unique_ptr<ReplySource> BuildPortSource(vz::Tavrel::SerialPort& port,
-                                             const ViewerOptions& options) {
+                                             const ViewerOptions& options, WaitCheck keepWaiting) {
     if (options.reconnect) {
         auto tell = [device = options.device](const std::string& whatFailed) {
             ReportFailure(kViewerProgram, "waiting for " + device + ": " + whatFailed, 0);
         };
-        return std::make_unique<ReconnectingReplies>(port, options.device, tell);
+        return std::make_unique<ReconnectingReplies>(port, options.device, tell,
+                                                     std::move(keepWaiting));
     }
     OpenSensorPort(port, options.device);
-    return std::make_unique<PortReplies>(port);
+    return std::make_unique<PortReplies>(port, std::move(keepWaiting));
 }

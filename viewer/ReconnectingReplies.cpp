@@ -18,8 +18,11 @@ bool IsLoss(const std::exception& failure) {
 }  // namespace
 
 ReconnectingReplies::ReconnectingReplies(SerialPort& port, std::string device,
-                                         WaitingNotice onWaiting)
-    : port_(port), device_(std::move(device)), onWaiting_(std::move(onWaiting)), replies_(port) {}
+                                         WaitingNotice onWaiting, WaitCheck keepWaiting)
+    : port_(port),
+      device_(std::move(device)),
+      onWaiting_(std::move(onWaiting)),
+      replies_(port, std::move(keepWaiting)) {}
 
 bool ReconnectingReplies::Next(std::string& reply) {
     for (;;) {

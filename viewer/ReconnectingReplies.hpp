@@ -21,7 +21,8 @@ public:
     using WaitingNotice = std::function<void(const std::string& whatFailed)>;
 
     // port: CLOSED, with the sensor's settings; it is opened on the first Next.
-    ReconnectingReplies(vz::Tavrel::SerialPort& port, std::string device, WaitingNotice onWaiting);
+    ReconnectingReplies(vz::Tavrel::SerialPort& port, std::string device, WaitingNotice onWaiting,
+                        WaitCheck keepWaiting = {});
     bool Next(std::string& reply) override;
 
 private:

@@ -1,8 +1,10 @@
 #include "Viewer.hpp"
 
+#include "Drawers.hpp"
+#include "LiveView.hpp"
 #include "PollLoop.hpp"
 #include "PortSource.hpp"
-#include "ScrollDrawer.hpp"
+#include "RunSettings.hpp"
 #include "Tavrel/SerialPort.hpp"
 
 using namespace vz::Tavrel;
@@ -10,12 +12,16 @@ using namespace vz::Tavrel;
 void RunViewer(const ViewerOptions& options, std::ostream& out) {
     SerialPort port(options.device, BaudRate::B_460800);
     ApplySensorSettings(port, options.baud);
-    const std::unique_ptr<ReplySource> source = BuildPortSource(port, options);
-    ScrollDrawer drawer(out);
-    LoopSettings settings;
-    settings.frameLimit = options.frames;
-    settings.keepGoing = options.keepGoing;
-    RunFrames(*source, drawer, settings);
+    LoopSettings settings = BuildLoopSettings(options);
+    // The port opens before the live view takes the screen, so that a failure to open reads
+    // as a plain line; the keys it waits on are the live view's, once there is one.
+    LiveView* live = nullptr;
+    const std::unique_ptr<ReplySource> source =
+        BuildPortSource(port, options, [&live] { return live == nullptr || live->KeepWaiting(); });
+    const std::unique_ptr<LiveView> view = StartLiveView(options, settings);
+    live = view.get();
+    const std::unique_ptr<FrameDrawer> drawers = BuildDrawers(options, out, live);
+    RunFrames(*source, *drawers, settings);
 }
 
 void RunViewer(const std::string& device, std::ostream& out, std::optional<uint64_t> frameLimit) {

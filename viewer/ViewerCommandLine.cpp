@@ -1,10 +1,64 @@
 #include "ViewerCommandLine.hpp"
 
+#include <unistd.h>
+
 #include <limits>
 
+#include "DisplayChoices.hpp"
 #include "Numbers.hpp"
 #include "ReconnectingReplies.hpp"
 #include "Switch.hpp"
+
+namespace {
+
+// An option that takes one of a few words (parse says which), stored by store.
+template <typename Value, typename Store>
+CLI::Option* AddWord(CLI::App& app, const std::string& name,
+                     std::optional<Value> (*parse)(const std::string&), const char* wanted,
+                     Store store, const std::string& help) {
+    auto take = [name, parse, wanted, store](const std::string& text) {
+        const std::optional<Value> value = parse(text);
+        if (!value) throw CLI::ValidationError(RangeComplaint(name, wanted, text));
+        store(*value);
+    };
+    return app.add_option_function<std::string>(name, take, help);
+}
+
+// How the frames look: the live view, the turn of the picture, colour.
+void AddLookOptions(CLI::App& app, ViewerOptions& options) {
+    app.add_flag("--live", options.live,
+                 "draw each frame in place on the terminal's alternate screen, with a status "
+                 "line; keys: q quit, space pause, m mirror, r rotate");
+    AddWord<Flip>(
+        app, "--flip", ParseFlip, kFlipWords, [&options](Flip f) { options.flip = f; },
+        "mirror the picture: h left to right, v upside down, hv both (before --rotate)")
+        ->type_name("none|h|v|hv")
+        ->default_str("none");
+    AddWord<Rotation>(
+        app, "--rotate", ParseRotation, kRotationWords,
+        [&options](Rotation r) { options.rotation = r; },
+        "turn the picture clockwise by this many degrees")
+        ->type_name("0|90|180|270")
+        ->default_str("0");
+    AddWord<ColourMode>(
+        app, "--color", ParseColourMode, kColourWords,
+        [&options](ColourMode m) { options.colour = m; },
+        "colour cells: auto = in --live on a colour terminal unless NO_COLOR is "
+        "set; always also colours the scrolling frames")
+        ->type_name("auto|always|never")
+        ->default_str("auto");
+    auto range = [&options](RangeChoice choice) {
+        options.range = choice.range;
+        options.rangeAuto = choice.automatic;
+    };
+    AddWord<RangeChoice>(app, "--range", ParseRange, kRangeWords, range,
+                         "temperatures that span the colours; auto follows each frame's minimum "
+                         "and maximum, smoothed")
+        ->type_name("MIN:MAX|auto")
+        ->default_str("20:37");
+}
+
+}  // namespace
 
 void AddLineOptions(CLI::App& app, ViewerOptions& options) {
     auto device = [&options](const std::string& path) {
@@ -32,4 +86,12 @@ void AddRunOptions(CLI::App& app, ViewerOptions& options) {
 void AddDisplayOptions(CLI::App& app, ViewerOptions& options) {
     AddWholeNumber(app, "--frames", options.frames, 1, std::numeric_limits<uint64_t>::max(),
                    "stop after N frames drawn, with status 0 (default: run until stopped)");
+    AddLookOptions(app, options);
+}
+
+std::optional<std::string> CheckDisplayOptions(const ViewerOptions& options) {
+    if (options.live && isatty(STDOUT_FILENO) != 1) {
+        return "--live wants standard output to be a terminal";
+    }
+    return std::nullopt;
 }

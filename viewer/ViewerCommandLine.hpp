@@ -1,6 +1,8 @@
 #pragma once
 
 #include <CLI/CLI.hpp>
+#include <optional>
+#include <string>
 
 #include "ViewerOptions.hpp"
 
@@ -12,3 +14,7 @@ void AddRunOptions(CLI::App& app, ViewerOptions& options);
 
 // The options of what is drawn and for how long, shared by heatmap and heatmap-demo.
 void AddDisplayOptions(CLI::App& app, ViewerOptions& options);
+
+// What is wrong with the display options together, as a usage complaint, after parsing and
+// before anything is opened: --live on a standard output that is not a terminal.
+std::optional<std::string> CheckDisplayOptions(const ViewerOptions& options);

@@ -16,6 +16,9 @@ int main(int argc, char** argv) {
     AddRunOptions(*app, options);
     AddDisplayOptions(*app, options);
     if (auto status = ParseCommandLine(*app, argc, argv)) return *status;
+    if (auto problem = CheckDisplayOptions(options)) {
+        return ReportFailure("heatmap", *problem + " (try --help)", kUsageStatus);
+    }
     try {
         if (options.listPorts) {
             PrintPortTable(std::cout);

@@ -1,0 +1,264 @@
+// Colour: the sequences of known rows in both forms, when colour is used at all, and the
+// scrolling frames with and without it.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <algorithm>
+#include <cmath>
+#include <sstream>
+
+#include "ColourChoice.hpp"
+#include "ColourRows.hpp"
+#include "Draw.hpp"
+#include "Drawers.hpp"
+#include "Reply.hpp"
+#include "StatusLine.hpp"
+#include "support/Frames.hpp"
+#include "support/TurnedFrames.hpp"
+
+namespace {
+
+const std::string kEsc = "\x1b[";
+
+Grid Row(std::vector<float> cells) {
+    Grid grid;
+    grid.rows = 1;
+    grid.columns = cells.size();
+    grid.cells = std::move(cells);
+    return grid;
+}
+
+std::string ColourRow(const Grid& grid, ColourDepth depth, Range range = Range{}) {
+    std::string out;
+    AppendColourRow(out, grid, 0, range, depth);
+    return out;
+}
+
+std::string TrueColour(int r, int g, int b) {
+    return kEsc + "48;2;" + std::to_string(r) + ";" + std::to_string(g) + ";" + std::to_string(b) +
+           "m";
+}
+
+std::string Cube(int index) {
+    return kEsc + "48;5;" + std::to_string(index) + "m";
+}
+
+// Sets an environment variable for one test, and puts it back after.
+class Environment {
+public:
+    Environment(const char* name, const char* value) : name_(name) {
+        if (const char* old = getenv(name)) old_ = old;
+        value ? setenv(name, value, 1) : unsetenv(name);
+    }
+    ~Environment() { old_ ? setenv(name_, old_->c_str(), 1) : unsetenv(name_); }
+
+private:
+    const char* name_;
+    std::optional<std::string> old_;
+};
+
+Frame FrameOf(const std::string& reply, Flip flip = Flip::NONE) {
+    Frame frame;
+    frame.readings = ParseReply(reply);
+    frame.grid = Arrange(frame.readings, flip, Rotation::R0);
+    frame.number = 1;
+    return frame;
+}
+
+std::string Scrolled(const ViewerOptions& options, const Frame& frame) {
+    std::ostringstream out;
+    BuildScrollDrawer(options, out)->Draw(frame);
+    return out.str();
+}
+
+std::string ShortReply(size_t count) {
+    std::string reply;
+    for (size_t i = 0; i < count; ++i)
+        reply += "22.5|";
+    return reply + "\n@";
+}
+
+}  // namespace
+
+TEST(ColourRows, OneSequenceWhereTheColourChanges) {
+    // 20 and 37 are the palette's ends; 40 is above the range and takes its last colour too;
+    // NaN is the terminal's own colour.
+    const Grid row = Row({20, 20, 37, 40, NAN, 20});
+    EXPECT_EQ(ColourRow(row, ColourDepth::TRUE_COLOUR),
+              TrueColour(0, 0, 4) + "    " + TrueColour(252, 255, 164) + "    " + kEsc + "49m  " +
+                  TrueColour(0, 0, 4) + "  " + kEsc + "0m");
+    EXPECT_EQ(ColourRow(row, ColourDepth::CUBE_256), Cube(16) + "    " + Cube(229) + "    " + kEsc +
+                                                         "49m  " + Cube(16) + "  " + kEsc + "0m");
+}
+
+TEST(ColourRows, RunsAreOfTheColourShown) {
+    // 20 and 20.5 differ in 24 bits but are the same cube colour.
+    const Grid row = Row({20, 20.5f, 20});
+    const Rgb near = PaletteColour(2.0f / 63);  // 0.5 of 17 degrees is nearest to step 2 of 63
+    ASSERT_NE(near, PaletteColour(0));
+    EXPECT_EQ(ColourRow(row, ColourDepth::TRUE_COLOUR),
+              TrueColour(0, 0, 4) + "  " + TrueColour(near.r, near.g, near.b) + "  " +
+                  TrueColour(0, 0, 4) + "  " + kEsc + "0m");
+    EXPECT_EQ(ColourRow(row, ColourDepth::CUBE_256), Cube(16) + "      " + kEsc + "0m");
+}
+
+TEST(ColourRows, PaletteInSixtyFourSteps) {
+    const Range range{20, 37};
+    const float step = 17.0f / 63;
+    EXPECT_EQ(CellColour(20, range), PaletteColour(0));
+    EXPECT_EQ(CellColour(20 + 0.49f * step, range), PaletteColour(0)) << "nearer the first step";
+    EXPECT_EQ(CellColour(20 + 0.51f * step, range), PaletteColour(1.0f / 63));
+    EXPECT_EQ(CellColour(20 + 10 * step, range), PaletteColour(10.0f / 63));
+    EXPECT_EQ(CellColour(-100, range), PaletteColour(0));
+    EXPECT_EQ(CellColour(37, range), PaletteColour(1));
+    EXPECT_EQ(CellColour(1000, range), PaletteColour(1));
+    EXPECT_FALSE(CellColour(NAN, range));
+}
+
+TEST(ColourRows, BlankCellsNeedNoSequence) {
+    EXPECT_EQ(ColourRow(Row({NAN, NAN}), ColourDepth::TRUE_COLOUR), "    ");
+    EXPECT_EQ(ColourRow(Row({NAN, 37}), ColourDepth::TRUE_COLOUR),
+              "  " + TrueColour(252, 255, 164) + "  " + kEsc + "0m");
+    EXPECT_EQ(ColourRow(Row({37, NAN}), ColourDepth::CUBE_256),
+              Cube(229) + "  " + kEsc + "49m  " + kEsc + "0m");
+}
+
+TEST(ColourRows, RangeSetsTheEnds) {
+    const Range range{0, 10};
+    EXPECT_EQ(ColourRow(Row({0, 10, -3, 12}), ColourDepth::TRUE_COLOUR, range),
+              TrueColour(0, 0, 4) + "  " + TrueColour(252, 255, 164) + "  " + TrueColour(0, 0, 4) +
+                  "  " + TrueColour(252, 255, 164) + "  " + kEsc + "0m");
+}
+
+TEST(ColourRows, NearestCubeColour) {
+    struct Case {
+        Rgb colour;
+        int index;
+    };
+    const Case cases[] = {
+        {{0, 0, 0}, 16},     {{255, 255, 255}, 231}, {{95, 135, 175}, 67},
+        {{47, 48, 114}, 23}, {{115, 154, 155}, 103}, {{252, 255, 164}, 229},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(CubeIndex(c.colour), c.index)
+            << int(c.colour.r) << "," << int(c.colour.g) << "," << int(c.colour.b);
+    }
+}
+
+TEST(ColourChoice, AutoOnlyLiveOnAColourTerminalWithoutNoColor) {
+    struct Case {
+        ColourMode mode;
+        bool live;
+        int colours;
+        const char* noColour;
+        bool wanted;
+    };
+    const Case cases[] = {
+        {ColourMode::AUTO, true, 256, nullptr, true},
+        {ColourMode::AUTO, true, 8, nullptr, true},
+        {ColourMode::AUTO, true, 2, nullptr, false},
+        {ColourMode::AUTO, true, -1, nullptr, false},
+        {ColourMode::AUTO, false, 256, nullptr, false},
+        {ColourMode::AUTO, true, 256, "1", false},
+        {ColourMode::AUTO, true, 256, "", true},
+        {ColourMode::ALWAYS, false, -1, "1", true},
+        {ColourMode::ALWAYS, true, 256, "1", true},
+        {ColourMode::NEVER, true, 256, nullptr, false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(WantsColour(c.mode, c.live, c.colours, c.noColour), c.wanted)
+            << static_cast<int>(c.mode) << " live " << c.live << " colours " << c.colours
+            << " NO_COLOR " << (c.noColour ? c.noColour : "(unset)");
+    }
+}
+
+TEST(ColourChoice, TwentyFourBitsOnlyWhereColortermSaysSo) {
+    EXPECT_EQ(DepthFor("truecolor"), ColourDepth::TRUE_COLOUR);
+    EXPECT_EQ(DepthFor("24bit"), ColourDepth::TRUE_COLOUR);
+    for (const char* other : {"", "256", "yes", "TRUECOLOR"}) {
+        EXPECT_EQ(DepthFor(other), ColourDepth::CUBE_256) << other;
+    }
+    EXPECT_EQ(DepthFor(nullptr), ColourDepth::CUBE_256);
+}
+
+TEST(ColourChoice, EnvironmentIsRead) {
+    ViewerOptions live;
+    live.live = true;
+    {
+        Environment noColour("NO_COLOR", "1"), colourTerm("COLORTERM", "truecolor");
+        EXPECT_FALSE(LookFor(live, 256).colour);
+        live.colour = ColourMode::ALWAYS;
+        const CellLook look = LookFor(live, 256);
+        EXPECT_TRUE(look.colour);
+        EXPECT_EQ(look.depth, ColourDepth::TRUE_COLOUR);
+    }
+    Environment noColour("NO_COLOR", nullptr), colourTerm("COLORTERM", nullptr);
+    live.colour = ColourMode::AUTO;
+    const CellLook look = LookFor(live, 256);
+    EXPECT_TRUE(look.colour);
+    EXPECT_EQ(look.depth, ColourDepth::CUBE_256);
+}
+
+TEST(ColourLegend, BarFromEndToEnd) {
+    const std::string legend = ColourLegend(Range{20, 37}, ColourDepth::TRUE_COLOUR);
+    EXPECT_EQ(legend.rfind("20.0 " + kEsc + "48;2;", 0), 0u) << legend;
+    const std::string end = kEsc + "0m 37.0  blank = no reading";
+    ASSERT_GE(legend.size(), end.size());
+    EXPECT_EQ(legend.substr(legend.size() - end.size()), end) << legend;
+    size_t cells = 0;
+    for (size_t at = legend.find(kEsc + "48;2;"); at != std::string::npos;
+         at = legend.find(kEsc + "48;2;", at + 1)) {
+        ++cells;
+    }
+    EXPECT_EQ(cells, 16u);
+}
+
+TEST(ScrollDrawers, DefaultIsTheSpecifiedDrawing) {
+    Environment colourTerm("COLORTERM", "truecolor");
+    ViewerOptions options;  // --color auto: no colour outside the live view
+    EXPECT_EQ(Scrolled(options, FrameOf(testing_support::KnownReply())),
+              testing_support::KnownDrawing());
+    options.range = Range{0, 50};  // the range is for colour only
+    std::ostringstream expected;
+    DrawFrame(ParseReply(ShortReply(767)), expected);
+    EXPECT_EQ(Scrolled(options, FrameOf(ShortReply(767))), expected.str());
+    EXPECT_NE(expected.str().back(), '\n') << "a short frame leaves its last row open";
+}
+
+TEST(ScrollDrawers, TurnedFramesAreFullLinesOfTheGrid) {
+    ViewerOptions options;
+    options.flip = Flip::H;
+    std::string mirrored;
+    for (const std::string& line : testing_support::MirroredLines(testing_support::KnownLines()))
+        mirrored += line + "\n";
+    EXPECT_EQ(Scrolled(options, FrameOf(testing_support::KnownReply(), Flip::H)), mirrored);
+
+    // A short reply: its missing cells blank in their place, then mirrored; every line full.
+    std::string expected;
+    for (size_t row = 0; row < 24; ++row) {
+        const size_t present = row < 23 ? 32 : 31;
+        expected += std::string(32 - present, ' ');
+        for (size_t i = 0; i < present; ++i)
+            expected += "\u2591";
+        expected += "\n";
+    }
+    EXPECT_EQ(Scrolled(options, FrameOf(ShortReply(767), Flip::H)), expected);
+}
+
+TEST(ScrollDrawers, ColourAlwaysColoursTheScrollingFrames) {
+    Environment colourTerm("COLORTERM", "truecolor");
+    ViewerOptions options;
+    options.colour = ColourMode::ALWAYS;
+    // The known frame's six values, each a different colour over 20 to 37.
+    const float values[] = {10, 22.5f, 27.25f, 31, 35.75f, 40};
+    std::string expected;
+    for (int r = 0; r < 24; ++r) {
+        for (int c = 0; c < 32; ++c) {
+            const float fraction = std::clamp((values[(r + c) % 6] - 20) / 17, 0.0f, 1.0f);
+            const Rgb rgb = PaletteColour(std::round(fraction * 63) / 63);
+            expected += TrueColour(rgb.r, rgb.g, rgb.b) + "  ";
+        }
+        expected += kEsc + "0m\n";
+    }
+    EXPECT_EQ(Scrolled(options, FrameOf(testing_support::KnownReply())), expected);
+}

@@ -1,0 +1,201 @@
+// The live view's pieces that need no terminal: how a frame is put on the screen in place, the
+// keys, the terminfo strings and the words of the drawing options.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include "DisplayChoices.hpp"
+#include "Keys.hpp"
+#include "LiveScreen.hpp"
+#include "Reply.hpp"
+#include "Screen.hpp"
+#include "Terminfo.hpp"
+#include "support/Frames.hpp"
+#include "support/Pty.hpp"
+#include "support/TurnedFrames.hpp"
+
+namespace {
+
+TerminalCapabilities Controls() {
+    TerminalCapabilities caps;
+    caps.home = "<home>";
+    caps.clearLineEnd = "<el>";
+    caps.clearBelow = "<ed>";
+    return caps;
+}
+
+std::string Composed(const std::vector<std::string>& lines, TerminalSize size) {
+    std::string out;
+    ComposeScreen(out, lines, size, Controls());
+    return out;
+}
+
+std::string Clipped(const std::string& line, size_t columns, size_t* cells = nullptr) {
+    std::string out;
+    const size_t appended = AppendClipped(out, line, columns);
+    if (cells) *cells = appended;
+    return out;
+}
+
+// A terminal of rows x columns that the live screen draws on, read on its master.
+class ScreenTerminal {
+public:
+    ScreenTerminal(unsigned short rows, unsigned short columns) {
+        pty.Preset(termios2{});  // raw: what is written arrives as it is
+        slave = open(pty.slavePath().c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+        const winsize size{rows, columns, 0, 0};
+        ioctl(slave, TIOCSWINSZ, &size);
+    }
+    ~ScreenTerminal() { close(slave); }
+    std::string Shown() { return pty.Receive(2000, 50); }
+
+    testing_support::Pty pty;
+    int slave = -1;
+};
+
+// What the live screen writes for lines that fit: each over the old, the rest cleared.
+std::string InPlace(const std::vector<std::string>& lines) {
+    std::string text = "<home>";
+    for (size_t i = 0; i < lines.size(); ++i)
+        text += (i > 0 ? "\r\n" : "") + lines[i] + "<el>";
+    return text + "<ed>";
+}
+
+Frame KnownFrame() {
+    Frame frame;
+    frame.readings = ParseReply(testing_support::KnownReply());
+    frame.grid = Arrange(frame.readings, Flip::NONE, Rotation::R0);
+    frame.number = 7;
+    frame.skipped = 2;
+    return frame;
+}
+
+const std::string kFigures = "min 10.0  max 40.0 ";
+const std::string kLegend =
+    "\u2591 20\u201325 \u2592 25\u201329 \u2593 29\u201333 \u2588 33\u201337  blank = outside";
+
+}  // namespace
+
+TEST(LiveScreen, TheGridTheStatusAndTheLegendInPlace) {
+    ScreenTerminal terminal(40, 120);
+    LiveScreen screen(Controls(), CellLook{}, FrameRange(Range{}, false), terminal.slave);
+    screen.ShowWaiting();
+    EXPECT_EQ(terminal.Shown(), InPlace({"waiting for the first frame  (q quits)"}));
+
+    screen.Show(KnownFrame());
+    std::vector<std::string> lines = testing_support::KnownLines();
+    lines.push_back("frame 7  0.0 fps  " + kFigures + "(r0 c5)  mean 27.8  bad 2");
+    lines.push_back(kLegend);
+    EXPECT_EQ(terminal.Shown(), InPlace(lines));
+
+    // Turned and paused, the same frame again at once.
+    screen.Turn(Flip::H, Rotation::R0);
+    lines = testing_support::MirroredLines(testing_support::KnownLines());
+    lines.push_back("frame 7  0.0 fps  " + kFigures + "(r0 c2)  mean 27.8  bad 2  flip h");
+    lines.push_back(kLegend);
+    EXPECT_EQ(terminal.Shown(), InPlace(lines));
+    screen.SetPaused(true);
+    lines[24] += "  paused";
+    EXPECT_EQ(terminal.Shown(), InPlace(lines));
+}
+
+TEST(LiveScreen, ASmallTerminalGetsWhatFits) {
+    ScreenTerminal terminal(3, 10);
+    LiveScreen screen(Controls(), CellLook{}, FrameRange(Range{}, false), terminal.slave);
+    screen.Show(KnownFrame());
+    std::string expected = "<home>";
+    for (size_t row = 0; row < 3; ++row) {
+        std::string cut;
+        AppendClipped(cut, testing_support::KnownLines()[row], 10);
+        expected += (row > 0 ? "\r\n" : "") + cut;
+    }
+    EXPECT_EQ(terminal.Shown(), expected) << "full lines, nothing past the last row";
+}
+
+TEST(Screen, HomeThenEachLineOverTheOldThenTheRestCleared) {
+    EXPECT_EQ(Composed({"ab", "c"}, TerminalSize{}), "<home>ab<el>\r\nc<el><ed>");
+    EXPECT_EQ(Composed({"ab", "c"}, TerminalSize{10, 80}), "<home>ab<el>\r\nc<el><ed>");
+}
+
+TEST(Screen, NothingIsDrawnPastTheEdges) {
+    // Two rows: the third line is left out, and nothing below needs clearing.
+    EXPECT_EQ(Composed({"abcd", "ef", "gh"}, TerminalSize{2, 3}), "<home>abc\r\nef<el>");
+    // A line as wide as the screen is not cleared after (that would take its last cell); the
+    // rest of the screen is cleared from the next line on.
+    EXPECT_EQ(Composed({"ab", "cde"}, TerminalSize{5, 3}), "<home>ab<el>\r\ncde\r\n<ed>");
+}
+
+TEST(Screen, ClippingCountsCharactersAndKeepsSequences) {
+    size_t cells = 0;
+    EXPECT_EQ(Clipped("\u2591\u2592\u2593\u2588", 2, &cells), "\u2591\u2592");
+    EXPECT_EQ(cells, 2u);
+    const std::string row = "\x1b[48;2;1;2;3m  \x1b[48;5;16m  \x1b[0m";
+    EXPECT_EQ(Clipped(row, 3, &cells), "\x1b[48;2;1;2;3m  \x1b[48;5;16m \x1b[0m");
+    EXPECT_EQ(cells, 3u);
+    EXPECT_EQ(Clipped(row, 0, &cells), row);
+    EXPECT_EQ(cells, 4u);
+    EXPECT_EQ(Clipped("frame 1", 5), "frame");
+}
+
+TEST(Keys, EachKeyDoesItsOneThing) {
+    ViewState state;
+    for (char typed : std::string("mmr")) {
+        if (auto key = KeyFor(typed)) Apply(*key, state);
+    }
+    EXPECT_EQ(state.flip, Flip::V);
+    EXPECT_EQ(state.rotation, Rotation::R90);
+    EXPECT_FALSE(state.paused);
+    Apply(*KeyFor(' '), state);
+    EXPECT_TRUE(state.paused);
+    Apply(*KeyFor(' '), state);
+    EXPECT_FALSE(state.paused);
+    EXPECT_FALSE(state.quit);
+    Apply(*KeyFor('Q'), state);
+    EXPECT_TRUE(state.quit);
+    for (char other : std::string("x\x1b[A\n0")) {
+        EXPECT_FALSE(KeyFor(other)) << int(other);
+    }
+}
+
+TEST(Terminfo, PaddingIsTakenOut) {
+    EXPECT_EQ(WithoutPadding("\x1b[?1049h"), "\x1b[?1049h");
+    EXPECT_EQ(WithoutPadding("\x1b[H\x1b[2J$<50>"), "\x1b[H\x1b[2J");
+    EXPECT_EQ(WithoutPadding("a$<5*/>b$<"), "ab$<");
+}
+
+TEST(DisplayChoices, WordsAreReadExactly) {
+    EXPECT_EQ(ParseFlip("none"), Flip::NONE);
+    EXPECT_EQ(ParseFlip("h"), Flip::H);
+    EXPECT_EQ(ParseFlip("v"), Flip::V);
+    EXPECT_EQ(ParseFlip("hv"), Flip::HV);
+    EXPECT_EQ(ParseRotation("0"), Rotation::R0);
+    EXPECT_EQ(ParseRotation("90"), Rotation::R90);
+    EXPECT_EQ(ParseRotation("180"), Rotation::R180);
+    EXPECT_EQ(ParseRotation("270"), Rotation::R270);
+    EXPECT_EQ(ParseColourMode("auto"), ColourMode::AUTO);
+    EXPECT_EQ(ParseColourMode("always"), ColourMode::ALWAYS);
+    EXPECT_EQ(ParseColourMode("never"), ColourMode::NEVER);
+    for (const char* bad : {"", "H", "vh", " h", "x"})
+        EXPECT_FALSE(ParseFlip(bad)) << bad;
+    for (const char* bad : {"", "45", "360", "-90", "090", "90 "})
+        EXPECT_FALSE(ParseRotation(bad)) << bad;
+    for (const char* bad : {"", "yes", "Always", "color"})
+        EXPECT_FALSE(ParseColourMode(bad)) << bad;
+}
+
+TEST(DisplayChoices, RangeIsMinBelowMaxOrAuto) {
+    const auto range = ParseRange("-5.5:40");
+    ASSERT_TRUE(range);
+    EXPECT_FALSE(range->automatic);
+    EXPECT_EQ(range->range.min, -5.5f);
+    EXPECT_EQ(range->range.max, 40.0f);
+    const auto automatic = ParseRange("auto");
+    ASSERT_TRUE(automatic);
+    EXPECT_TRUE(automatic->automatic);
+    for (const char* bad : {"", "20", "37:20", "20:20", "20:20.00000001", "a:b", "20:", ":37",
+                            "20:37:40", "1e39:1e40", "nan:1", " 20:37", "Auto"}) {
+        EXPECT_FALSE(ParseRange(bad)) << bad;
+    }
+}

@@ -1,0 +1,334 @@
+// The live view end to end in a real terminal: heatmap --live runs in a tmux pane of a server
+// of this test's own, fed known frames by the test on a pseudo-terminal; the test types keys
+// and reads the screen as a person would see it.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <thread>
+
+#include "support/ChildProcess.hpp"
+#include "support/Frames.hpp"
+#include "support/Pty.hpp"
+#include "support/TurnedFrames.hpp"
+
+using namespace std::chrono_literals;
+using testing_support::ChildProcess;
+using testing_support::Pty;
+
+namespace {
+
+constexpr const char* kMark = "SHELL-SCREEN";
+const std::string kLegend =
+    "\u2591 20\u201325 \u2592 25\u201329 \u2593 29\u201333 \u2588 33\u201337  blank = outside";
+
+std::string FindProgram(const std::string& name) {
+    std::istringstream path(std::getenv("PATH") ? std::getenv("PATH") : "/usr/bin:/bin");
+    for (std::string dir; std::getline(path, dir, ':');) {
+        const std::string candidate = dir + "/" + name;
+        if (access(candidate.c_str(), X_OK) == 0) return candidate;
+    }
+    return "";
+}
+
+std::string WithoutTrailingBlanks(std::string line) {
+    line.erase(line.find_last_not_of(' ') + 1);
+    return line;
+}
+
+// A tmux server on a socket of its own (in a folder of its own, removed after), 120 x 40, with
+// one pane running a command.
+class Tmux {
+public:
+    // Why no server can be had here, if none can.
+    static std::optional<std::string> Unavailable() {
+        if (FindProgram("tmux").empty()) return "tmux is not installed (tools/test installs it)";
+        if (!Tmux({"/bin/sleep", "5"}).started) return "tmux cannot start a server here";
+        return std::nullopt;
+    }
+
+    explicit Tmux(const std::vector<std::string>& command) {
+        char dir[] = "/tmp/tavrel-live-XXXXXX";
+        if (mkdtemp(dir) == nullptr) return;
+        dir_ = dir;
+        std::vector<std::string> args = {"-f", "/dev/null", "new-session", "-d",
+                                         "-x", "120",       "-y",          "40"};
+        args.insert(args.end(), command.begin(), command.end());
+        started = Run(args).has_value();
+    }
+    ~Tmux() {
+        if (dir_.empty()) return;
+        Run({"kill-server"});
+        unlink(socket().c_str());
+        rmdir(dir_.c_str());
+    }
+
+    // tmux's standard output, or nothing when it failed.
+    std::optional<std::string> Run(std::vector<std::string> args) {
+        args.insert(args.begin(), {FindProgram("tmux"), "-S", socket()});
+        ChildProcess tmux(args);
+        if (tmux.ExitCode(10s) != 0) return std::nullopt;
+        return tmux.Out();
+    }
+    std::vector<std::string> Screen() {
+        std::istringstream text(Run({"capture-pane", "-p"}).value_or(""));
+        std::vector<std::string> lines;
+        for (std::string line; std::getline(text, line);)
+            lines.push_back(WithoutTrailingBlanks(line));
+        return lines;
+    }
+    std::string Colours() { return Run({"capture-pane", "-p", "-e"}).value_or(""); }
+    std::string Show(const std::string& format) {
+        std::string value = Run({"display-message", "-p", format}).value_or("");
+        if (!value.empty() && value.back() == '\n') value.pop_back();
+        return value;
+    }
+    void Type(const std::string& key) { Run({"send-keys", key}); }
+    // Waits until some line of the screen matches; false at the deadline.
+    bool WaitFor(const std::regex& line, std::chrono::milliseconds limit = 10s) {
+        const auto deadline = std::chrono::steady_clock::now() + limit;
+        while (std::chrono::steady_clock::now() < deadline) {
+            for (const std::string& shown : Screen()) {
+                if (std::regex_search(shown, line)) return true;
+            }
+            std::this_thread::sleep_for(20ms);
+        }
+        return false;
+    }
+
+    bool started = false;
+
+private:
+    std::string socket() const { return dir_ + "/socket"; }
+
+    std::string dir_;  // of the server's socket, which is this test's own
+};
+
+// The device: answers each request with the known frame, about 20 times a second, or stays
+// silent.
+class KnownDevice {
+public:
+    KnownDevice() : thread_([this] { Serve(); }) {}
+    ~KnownDevice() {
+        stop_ = true;
+        thread_.join();
+    }
+    const std::string& path() const { return pty_.slavePath(); }
+    int requests() const { return requests_; }
+    void FallSilent() { silent_ = true; }
+
+private:
+    void Serve() {
+        while (!stop_) {
+            for (char byte : pty_.Receive(50, 0)) {
+                if (byte != '@') continue;
+                ++requests_;
+                if (silent_) continue;
+                std::this_thread::sleep_for(50ms);
+                pty_.Send(testing_support::KnownReply());
+            }
+        }
+    }
+    Pty pty_;
+    std::atomic<bool> stop_{false}, silent_{false};
+    std::atomic<int> requests_{0};
+    std::thread thread_;
+};
+
+// The one child of pid (the program that report_status runs).
+std::optional<pid_t> ChildOf(pid_t pid) {
+    const std::string task = std::to_string(pid);
+    std::ifstream children("/proc/" + task + "/task/" + task + "/children");
+    pid_t child = 0;
+    if (!(children >> child)) return std::nullopt;
+    return child;
+}
+
+// The input mode of the pane's terminal, read on a descriptor of our own.
+std::optional<termios2> InputMode(const std::string& tty) {
+    const int fd = open(tty.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) return std::nullopt;
+    termios2 mode{};
+    const bool read = ioctl(fd, TCGETS2, &mode) == 0;
+    close(fd);
+    if (!read) return std::nullopt;
+    return mode;
+}
+
+bool KeyByKey(const termios2& mode) {
+    return (mode.c_lflag & (ICANON | ECHO)) == 0;
+}
+
+class LiveView : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (auto reason = Tmux::Unavailable()) GTEST_SKIP() << *reason;
+    }
+    // heatmap -d DEVICE --live with options (DEVICE: the known one unless path is given), in
+    // a pane of a new server.
+    void Start(const std::vector<std::string>& options, const std::string& path = "") {
+        std::vector<std::string> command = {HEATMAP_PATH, "-d", path.empty() ? device.path() : path,
+                                            "--live"};
+        command.insert(command.end(), options.begin(), options.end());
+        StartPane(command);
+    }
+    void StartPane(const std::vector<std::string>& program) {
+        std::vector<std::string> command = {REPORT_STATUS_PATH, kMark};
+        command.insert(command.end(), program.begin(), program.end());
+        tmux.emplace(command);
+        EXPECT_TRUE(tmux->started) << "tmux started a server before, but not now";
+        tty = tmux->Show("#{pane_tty}");
+    }
+
+    // The screen shows exactly one grid (as lines), the status line and the legend.
+    void ExpectOneFrame(const std::vector<std::string>& grid, const std::string& status) {
+        const std::vector<std::string> screen = tmux->Screen();
+        ASSERT_EQ(screen.size(), 40u);
+        for (size_t row = 0; row < grid.size(); ++row) {
+            EXPECT_EQ(screen[row], WithoutTrailingBlanks(grid[row])) << "row " << row;
+        }
+        EXPECT_TRUE(std::regex_match(screen[grid.size()], std::regex(status)))
+            << screen[grid.size()];
+        EXPECT_EQ(screen[grid.size() + 1], kLegend);
+        for (size_t row = grid.size() + 2; row < screen.size(); ++row) {
+            EXPECT_EQ(screen[row], "") << "row " << row;
+        }
+        EXPECT_EQ(tmux->Show("#{alternate_on} #{cursor_flag}"), "1 0")
+            << "on the alternate screen with the cursor hidden";
+    }
+
+    // After the end: the shell's screen as it was, with the cursor and the input mode back.
+    void ExpectShellScreen(const std::string& ending) {
+        ASSERT_TRUE(tmux->WaitFor(std::regex("^" + ending + "$"), 5s)) << ending;
+        const std::vector<std::string> screen = tmux->Screen();
+        ASSERT_GE(screen.size(), 2u);
+        EXPECT_EQ(screen[0], kMark);
+        EXPECT_EQ(screen[1], ending);
+        for (size_t row = 2; row < screen.size(); ++row) {
+            EXPECT_EQ(screen[row], "") << "row " << row;
+        }
+        EXPECT_EQ(tmux->Show("#{alternate_on} #{cursor_flag}"), "0 1");
+        const std::optional<termios2> mode = InputMode(tty);
+        ASSERT_TRUE(mode) << tty;
+        EXPECT_FALSE(KeyByKey(*mode)) << "line input and echo are back";
+        EXPECT_EQ(mode->c_cc[VSUSP], 032) << "Ctrl-Z is back";
+    }
+
+    KnownDevice device;
+    std::optional<Tmux> tmux;
+    std::string tty;
+};
+
+const std::string kStatus = "frame [0-9]+  [0-9]+\\.[0-9] fps  min 10\\.0  max 40\\.0 ";
+
+}  // namespace
+
+TEST_F(LiveView, DrawsInPlaceMirrorsOnMAndQuitsWithStatusZero) {
+    Start({"--color", "never"});
+    ASSERT_TRUE(tmux->WaitFor(std::regex("^frame ([3-9]|[1-9][0-9]+) "))) << "no third frame:\n"
+                                                                          << tmux->Colours();
+    ExpectOneFrame(testing_support::KnownLines(), kStatus + "\\(r0 c5\\)  mean 27\\.8  bad 0");
+    const std::optional<termios2> live = InputMode(tty);
+    ASSERT_TRUE(live);
+    EXPECT_TRUE(KeyByKey(*live)) << "keys are read without Enter";
+
+    tmux->Type("m");
+    ASSERT_TRUE(tmux->WaitFor(std::regex("  flip h$")));
+    ExpectOneFrame(testing_support::MirroredLines(testing_support::KnownLines()),
+                   kStatus + "\\(r0 c2\\)  mean 27\\.8  bad 0  flip h");
+
+    tmux->Type("q");
+    ExpectShellScreen("exited 0");
+}
+
+TEST_F(LiveView, CtrlCPutsTheTerminalBackThenEndsByTheSignal) {
+    Start({"--color", "never", "--rotate", "90"});
+    ASSERT_TRUE(tmux->WaitFor(std::regex("^frame ([3-9]|[1-9][0-9]+) .*rotate 90$")));
+    ExpectOneFrame(testing_support::KnownLinesTurned(),
+                   kStatus + "\\(r0 c0\\)  mean 27\\.8  bad 0  rotate 90");
+    tmux->Type("C-c");
+    ExpectShellScreen("killed by signal 2");
+}
+
+TEST_F(LiveView, PauseHoldsTheFrameAndAsksForNothing) {
+    Start({"--color", "never"});
+    ASSERT_TRUE(tmux->WaitFor(std::regex("^frame [0-9]+ ")));
+    tmux->Type("Space");
+    ASSERT_TRUE(tmux->WaitFor(std::regex("  paused$")));
+    std::this_thread::sleep_for(200ms);  // a request already out is answered and drawn
+    const int held = device.requests();
+    std::this_thread::sleep_for(500ms);
+    EXPECT_EQ(device.requests(), held) << "no request while paused";
+    ExpectOneFrame(testing_support::KnownLines(),
+                   kStatus + "\\(r0 c5\\)  mean 27\\.8  bad 0  paused");
+    tmux->Type("m");
+    ASSERT_TRUE(tmux->WaitFor(std::regex("  flip h  paused$"))) << "the held frame is turned";
+    ExpectOneFrame(testing_support::MirroredLines(testing_support::KnownLines()),
+                   kStatus + "\\(r0 c2\\)  mean 27\\.8  bad 0  flip h  paused");
+    tmux->Type("Space");
+    ASSERT_TRUE(tmux->WaitFor(std::regex("  flip h$")));
+    const auto deadline = std::chrono::steady_clock::now() + 5s;
+    while (device.requests() < held + 3 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(10ms);
+    EXPECT_GE(device.requests(), held + 3) << "requests again after the pause";
+    tmux->Type("q");
+    ExpectShellScreen("exited 0");
+}
+
+TEST_F(LiveView, SilentDeviceStillEndsOnQAndOnTerm) {
+    device.FallSilent();
+    Start({"--color", "never"});
+    ASSERT_TRUE(tmux->WaitFor(std::regex("^waiting for the first frame  \\(q quits\\)$")));
+    tmux->Type("q");
+    ExpectShellScreen("exited 0");
+
+    KnownDevice other;
+    other.FallSilent();
+    tmux.reset();
+    Start({}, other.path());
+    ASSERT_TRUE(tmux->WaitFor(std::regex("^waiting for the first frame")));
+    const std::optional<pid_t> heatmap = ChildOf(std::stoi(tmux->Show("#{pane_pid}")));
+    ASSERT_TRUE(heatmap);
+    kill(*heatmap, SIGTERM);
+    ExpectShellScreen("killed by signal 15");
+}
+
+TEST_F(LiveView, ColourCellsOfTheKnownFrame) {
+    Start({"--color", "always"});
+    ASSERT_TRUE(tmux->WaitFor(std::regex("^frame [0-9]+ ")));
+    // 40 is above the range: the palette's last colour, in the cube without COLORTERM.
+    const std::string colours = tmux->Colours();
+    EXPECT_NE(colours.find("\x1b[48;5;229m"), std::string::npos) << colours;
+    const std::vector<std::string> screen = tmux->Screen();
+    ASSERT_GE(screen.size(), 26u);
+    EXPECT_EQ(screen[0], "") << "cells are blanks on colour";
+    EXPECT_EQ(screen[25].rfind("20.0 ", 0), 0u) << screen[25];
+    tmux->Type("q");
+    ExpectShellScreen("exited 0");
+}
+
+TEST_F(LiveView, TheDemoShowsItToo) {
+    StartPane({HEATMAP_DEMO_PATH, "--live", "--color", "never", "--fps", "20"});
+    ASSERT_TRUE(tmux->WaitFor(std::regex("^frame ([3-9]|[1-9][0-9]+)  [0-9.]+ fps  min ")));
+    const std::vector<std::string> screen = tmux->Screen();
+    ASSERT_EQ(screen.size(), 40u);
+    for (size_t row = 0; row < 24; ++row) {
+        // Only blanks and shades, at most 32 of them (capture-pane drops blanks at the end).
+        EXPECT_TRUE(
+            std::regex_match(screen[row], std::regex("( |\u2591|\u2592|\u2593|\u2588){0,32}")))
+            << "row " << row << ": " << screen[row];
+    }
+    EXPECT_EQ(screen[24].rfind("frame ", 0), 0u) << screen[24];
+    EXPECT_EQ(screen[25], kLegend);
+    tmux->Type("q");
+    ExpectShellScreen("exited 0");
+}

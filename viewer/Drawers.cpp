@@ -1,0 +1,25 @@
+#include "Drawers.hpp"
+
+#include "ColourChoice.hpp"
+#include "GridScrollDrawer.hpp"
+#include "ScrollDrawer.hpp"
+
+std::unique_ptr<FrameDrawer> BuildDrawers(const ViewerOptions& options, std::ostream& out,
+                                          LiveView* live) {
+    auto drawers = std::make_unique<TeeDrawer>();
+    if (live != nullptr) {
+        drawers->Add(live->MakeDrawer());
+    } else {
+        drawers->Add(BuildScrollDrawer(options, out));
+    }
+    return drawers;
+}
+
+std::unique_ptr<FrameDrawer> BuildScrollDrawer(const ViewerOptions& options, std::ostream& out) {
+    // The terminal's colour count plays no part outside the live view.
+    const CellLook look = LookFor(options, -1);
+    const bool turned = options.flip != Flip::NONE || options.rotation != Rotation::R0;
+    if (!look.colour && !turned) return std::make_unique<ScrollDrawer>(out);
+    return std::make_unique<GridScrollDrawer>(out, look,
+                                              FrameRange(options.range, options.rangeAuto));
+}

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "Frame.hpp"
+#include "FrameRange.hpp"
+#include "FrameStats.hpp"
+#include "GridRows.hpp"
+#include "RateMeter.hpp"
+#include "StatusLine.hpp"
+#include "Terminfo.hpp"
+
+// The live view's picture on a terminal: the grid, a status line and a legend, drawn in
+// place with one write per frame. The last frame is kept, to be drawn again when it is turned
+// or paused.
+class LiveScreen {
+public:
+    LiveScreen(const TerminalCapabilities& caps, const CellLook& look, const FrameRange& range,
+               int output)
+        : caps_(caps), look_(look), range_(range), output_(output), shownRange_(range.current()) {}
+
+    // Before any frame: a line that says what it waits for.
+    void ShowWaiting();
+    // A new frame, arranged with the flip and rotation last given to Turn.
+    void Show(const Frame& frame);
+    // From now on frames are arranged so; the last one is drawn again that way.
+    void Turn(Flip flip, Rotation rotation);
+    void SetPaused(bool paused);
+
+private:
+    void Render();
+    void Write(const std::vector<std::string>& lines);
+
+    TerminalCapabilities caps_;
+    CellLook look_;
+    FrameRange range_;
+    int output_;
+    Range shownRange_;
+    RateMeter rate_;
+    Frame last_;
+    FrameStats stats_;
+    StatusFacts facts_;
+    std::vector<std::string> lines_;  // kept from frame to frame, with their room
+    std::string screen_;
+};

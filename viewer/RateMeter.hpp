@@ -1,0 +1,17 @@
+#pragma once
+
+#include <chrono>
+#include <deque>
+
+// Events per second over the last two seconds (the live view's frames per second).
+class RateMeter {
+public:
+    using Clock = std::chrono::steady_clock;
+
+    void Add(Clock::time_point when);
+    // 0 until two events are known.
+    double PerSecond() const;
+
+private:
+    std::deque<Clock::time_point> times_;
+};
