@@ -1,7 +1,12 @@
 // Recordings: what the writer puts in a file, what the reader gets back, and what it says
 // about a file that is damaged or no recording at all.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 
 #include "IsoTime.hpp"
@@ -10,6 +15,7 @@
 #include "RecordingWriter.hpp"
 #include "ReplayReplies.hpp"
 #include "UsageError.hpp"
+#include "WholeWrite.hpp"
 #include "support/Frames.hpp"
 #include "support/TempDir.hpp"
 
@@ -234,4 +240,65 @@ TEST(IsoTime, ReadsBackOnlyWhatItWrites) {
           "+026-12-22T05:14:03Z", "2026-12-22T05:14:03+01:00"}) {
         EXPECT_EQ(ParseIsoTime(bad), std::nullopt) << bad;
     }
+}
+
+namespace {
+
+// Runs action with files limited to limit bytes, as a full disk would leave them.
+template <typename Action>
+void WithFilesLimitedTo(rlim_t limit, Action action) {
+    signal(SIGXFSZ, SIG_IGN);  // a write beyond the limit fails with EFBIG instead
+    rlimit saved{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    rlimit limited = saved;
+    limited.rlim_cur = limit;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
+    action();
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &saved), 0);
+}
+
+}  // namespace
+
+TEST(WholeWrite, GoesOnAfterAShortWriteAndSaysWhyItStopped) {
+    TempDir dir;
+    const int whole = open((dir / "whole").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+    EXPECT_TRUE(WriteWhole(whole, {"abc", "", "defgh"}));
+    close(whole);
+    EXPECT_EQ(ReadFile(dir / "whole"), "abcdefgh");
+
+    const int cut = open((dir / "cut").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+    bool written = true;
+    int error = 0;
+    // The first writev takes 10 of the 12 bytes; the one for the rest fails.
+    WithFilesLimitedTo(10, [&] {
+        written = WriteWhole(cut, {"abc", "", "defgh", "ijkl"});
+        error = errno;
+    });
+    close(cut);
+    EXPECT_FALSE(written);
+    EXPECT_EQ(error, EFBIG);
+    EXPECT_EQ(ReadFile(dir / "cut"), "abcdefghij");
+}
+
+TEST(Recording, AFullDiskEndsTheRecordingWithItsReason) {
+    TempDir dir;
+    RecordingWriter writer(dir / "r", false);
+    std::string error;
+    WithFilesLimitedTo(100, [&] {
+        try {
+            writer.Write(testing_support::KnownReply(), kSomeTime);
+        } catch (const std::runtime_error& e) {
+            error = e.what();
+        }
+    });
+    EXPECT_EQ(error, "writing the recording " + dir / "r" + " failed: File too large");
+    std::string reason;
+    try {
+        ReadAll(dir / "r");
+    } catch (const std::runtime_error& e) {
+        reason = e.what();
+    }
+    EXPECT_NE(reason.find("damaged record at byte 19: the file ends after 48 of its"),
+              std::string::npos)
+        << reason;
 }
