@@ -13,10 +13,12 @@
 #include "FramePattern.hpp"
 #include "IsoTime.hpp"
 #include "Keeping.hpp"
+#include "RecordingWriter.hpp"
 #include "Reply.hpp"
 #include "Snapshot.hpp"
 #include "SnapshotDrawer.hpp"
 #include "UsageError.hpp"
+#include "Viewer.hpp"
 #include "support/DecodedPng.hpp"
 #include "support/Frames.hpp"
 #include "support/TempDir.hpp"
@@ -248,4 +250,40 @@ TEST(KeepOptions, PatternsAndSameFilesAreRefusedBeforeAnythingOpens) {
     }
     options.record = dir / "other";
     EXPECT_NO_THROW(CheckKeepOptions(options));
+}
+
+TEST(KeepOptions, EveryDrawerOfAReplaySeesTheTurnedGrid) {
+    TempDir dir;
+    {
+        RecordingWriter writer(dir / "r", false);
+        writer.Write(testing_support::KnownReply(2), kSomeTime);
+    }
+    ViewerOptions options;
+    options.replay = dir / "r";
+    options.speed = 0;
+    options.rotation = Rotation::R90;
+    options.flip = Flip::H;
+    options.snapshot = dir / "turned.png";
+    options.csv = dir / "turned.csv";
+    std::ostringstream out;
+    RunViewer(options, out);
+    EXPECT_EQ(std::count(out.str().begin(), out.str().end(), '\n'), 24) << "one frame drawn";
+    const Grid turned = Arrange(ParseReply(testing_support::KnownReply(2)), Flip::H, Rotation::R90);
+    const auto png = DecodePng(ReadFile(dir / "turned.png"));
+    ASSERT_TRUE(png.ok) << png.error;
+    EXPECT_EQ(png.height, 32u * 20);
+    for (size_t r = 0; r < 32; ++r) {
+        for (size_t c = 0; c < 24; ++c)
+            ASSERT_EQ(CellOf(png, r, c), *ColourOf(turned.at(r, c), Range{})) << r << "," << c;
+    }
+    const std::vector<std::string> lines = Lines(ReadFile(dir / "turned.csv"));
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(Fields(lines[0])[768], "r31c23");
+    const std::vector<std::string> fields = Fields(lines[1]);
+    EXPECT_EQ(fields[0], "2026-12-22T05:14:03.000Z") << "the recorded time";
+    for (size_t i = 0; i < 768; ++i) {
+        float value = 0;
+        std::from_chars(fields[i + 1].data(), fields[i + 1].data() + fields[i + 1].size(), value);
+        ASSERT_EQ(value, turned.cells[i]) << "cell " << i;
+    }
 }
