@@ -267,7 +267,8 @@ TEST(KeepOptions, EveryDrawerOfAReplaySeesTheTurnedGrid) {
     options.csv = dir / "turned.csv";
     std::ostringstream out;
     RunViewer(options, out);
-    EXPECT_EQ(std::count(out.str().begin(), out.str().end(), '\n'), 24) << "one frame drawn";
+    const std::string drawn = out.str();
+    EXPECT_EQ(std::count(drawn.begin(), drawn.end(), '\n'), 24) << "one frame drawn";
     const Grid turned = Arrange(ParseReply(testing_support::KnownReply(2)), Flip::H, Rotation::R90);
     const auto png = DecodePng(ReadFile(dir / "turned.png"));
     ASSERT_TRUE(png.ok) << png.error;
