@@ -86,16 +86,17 @@ TEST(Recording, AnyBytesComeBackExactlyWithTheirTimes) {
     }
 }
 
-TEST(Recording, ADamagedRecordIsNamedByItsOffsetAfterTheWholeOnes) {
-    struct Case {
-        const char* name;
-        std::string tail;  // after the header and one whole record
-        std::string what;
-    };
-    const std::string at =
-        "damaged record at byte " + std::to_string(kHeader.size() + kRecord.size()) + ": ";
+namespace {
+
+struct Damage {
+    const char* name;
+    std::string tail;  // after the header and one whole record
+    std::string what;
+};
+
+std::vector<Damage> Damages() {
     const std::string form = "\"<time> <byte count>\"";
-    const Case cases[] = {
+    return {
         {"cut in the line", "2026-12-22T05:14", "the file ends inside its line " + form},
         {"cut in the bytes", "2026-12-22T05:14:03.250000Z 8\n21|2",
          "the file ends after 4 of its 8 bytes"},
@@ -115,7 +116,14 @@ TEST(Recording, ADamagedRecordIsNamedByItsOffsetAfterTheWholeOnes) {
         {"a huge count", "2026-12-22T05:14:03Z 99999999999\n",
          "it claims 99999999999 bytes, more than a reply holds (2097152)"},
     };
-    for (const Case& c : cases) {
+}
+
+}  // namespace
+
+TEST(Recording, ADamagedRecordIsNamedByItsOffsetAfterTheWholeOnes) {
+    const std::string at =
+        "damaged record at byte " + std::to_string(kHeader.size() + kRecord.size()) + ": ";
+    for (const Damage& c : Damages()) {
         TempDir dir;
         WriteFile(dir / "r", kHeader + kRecord + c.tail);
         RecordingReader reader(dir / "r");
