@@ -5,6 +5,7 @@
 #include "Options.hpp"
 #include "Sensor.hpp"
 #include "SensorThread.hpp"
+#include "UsageError.hpp"
 #include "Viewer.hpp"
 #include "ViewerCommandLine.hpp"
 
@@ -17,6 +18,7 @@ int main(int argc, char** argv) {
         "pseudo-terminal (in a thread), and the same poll loop as heatmap reads it through a "
         "SerialPort opened on the slave with heatmap's settings.");
     AddDisplayOptions(*app, view);
+    AddKeepOptions(*app, view);
     AddSimOptions(*app, options, OptionSet{});
     if (auto status = ParseCommandLine(*app, argc, argv)) return *status;
     if (auto problem = CheckDisplayOptions(view)) {
@@ -34,6 +36,8 @@ int main(int argc, char** argv) {
                 view.device = pty.slavePath();
                 RunViewer(view, std::cout);
             });
+    } catch (const UsageError& refused) {
+        return ReportFailure("heatmap-demo", refused.what(), kUsageStatus);
     } catch (const std::exception& e) {
         return ReportFailure("heatmap-demo", DescribeFailure(e, "the demo's pseudo-terminal"), 1);
     }

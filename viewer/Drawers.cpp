@@ -2,16 +2,18 @@
 
 #include "ColourChoice.hpp"
 #include "GridScrollDrawer.hpp"
+#include "Keeping.hpp"
 #include "ScrollDrawer.hpp"
 
-std::unique_ptr<FrameDrawer> BuildDrawers(const ViewerOptions& options, std::ostream& out,
-                                          LiveView* live) {
+std::unique_ptr<TeeDrawer> BuildDrawers(const ViewerOptions& options, std::ostream& out,
+                                        LiveView* live) {
     auto drawers = std::make_unique<TeeDrawer>();
     if (live != nullptr) {
         drawers->Add(live->MakeDrawer());
-    } else {
+    } else if (!NumbersOnStandardOutput(options)) {
         drawers->Add(BuildScrollDrawer(options, out));
     }
+    AddKeepDrawers(*drawers, options, out);
     return drawers;
 }
 

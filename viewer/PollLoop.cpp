@@ -33,7 +33,7 @@ void RunFrames(ReplySource& source, FrameDrawer& drawer, LoopSettings& settings)
         if (settings.beforeRequest && !settings.beforeRequest(settings)) break;
         try {
             if (!source.Next(reply)) break;
-            frame.time = std::chrono::system_clock::now();
+            frame.time = source.CompletedAt();
             if (settings.onReply) settings.onReply(reply);
             frame.readings = ParseReply(reply);
         } catch (const ReplyError&) {

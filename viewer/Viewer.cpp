@@ -1,26 +1,44 @@
 #include "Viewer.hpp"
 
 #include "Drawers.hpp"
+#include "Keeping.hpp"
 #include "LiveView.hpp"
 #include "PollLoop.hpp"
 #include "PortSource.hpp"
+#include "ReplayReplies.hpp"
 #include "RunSettings.hpp"
 #include "Tavrel/SerialPort.hpp"
 
 using namespace vz::Tavrel;
 
+namespace {
+
+// The replies options ask for: a recording played back, or the sensor's port (opened now, or
+// opened when it is there with --reconnect). keepWaiting: the live view's keys between reads.
+std::unique_ptr<ReplySource> BuildSource(SerialPort& port, const ViewerOptions& options,
+                                         WaitCheck keepWaiting) {
+    if (!options.replay.empty()) {
+        return std::make_unique<ReplayReplies>(options.replay, options.speed);
+    }
+    return BuildPortSource(port, options, std::move(keepWaiting));
+}
+
+}  // namespace
+
 void RunViewer(const ViewerOptions& options, std::ostream& out) {
+    CheckKeepOptions(options);
+    LoopSettings settings = BuildLoopSettings(options);
+    settings.onReply = BuildRecorder(options);  // first: an existing recording stops the run
     SerialPort port(options.device, BaudRate::B_460800);
     ApplySensorSettings(port, options.baud);
-    LoopSettings settings = BuildLoopSettings(options);
     // The port opens before the live view takes the screen, so that a failure to open reads
     // as a plain line; the keys it waits on are the live view's, once there is one.
     LiveView* live = nullptr;
     const std::unique_ptr<ReplySource> source =
-        BuildPortSource(port, options, [&live] { return live == nullptr || live->KeepWaiting(); });
+        BuildSource(port, options, [&live] { return live == nullptr || live->KeepWaiting(); });
     const std::unique_ptr<LiveView> view = StartLiveView(options, settings);
     live = view.get();
-    const std::unique_ptr<FrameDrawer> drawers = BuildDrawers(options, out, live);
+    const std::unique_ptr<TeeDrawer> drawers = BuildDrawers(options, out, live);
     RunFrames(*source, *drawers, settings);
 }
 

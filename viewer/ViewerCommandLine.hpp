@@ -18,3 +18,7 @@ void AddDisplayOptions(CLI::App& app, ViewerOptions& options);
 // What is wrong with the display options together, as a usage complaint, after parsing and
 // before anything is opened: --live on a standard output that is not a terminal.
 std::optional<std::string> CheckDisplayOptions(const ViewerOptions& options);
+
+// The options of keeping what was seen (recordings, replays, pictures, numbers), shared by
+// heatmap and heatmap-demo. Add them after the line options, which a replay excludes.
+void AddKeepOptions(CLI::App& app, ViewerOptions& options);

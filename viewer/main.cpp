@@ -3,6 +3,7 @@
 
 #include "CommandLine.hpp"
 #include "PortList.hpp"
+#include "UsageError.hpp"
 #include "Viewer.hpp"
 #include "ViewerCommandLine.hpp"
 
@@ -15,6 +16,7 @@ int main(int argc, char** argv) {
     AddLineOptions(*app, options);
     AddRunOptions(*app, options);
     AddDisplayOptions(*app, options);
+    AddKeepOptions(*app, options);
     if (auto status = ParseCommandLine(*app, argc, argv)) return *status;
     if (auto problem = CheckDisplayOptions(options)) {
         return ReportFailure("heatmap", *problem + " (try --help)", kUsageStatus);
@@ -25,6 +27,8 @@ int main(int argc, char** argv) {
         } else {
             RunViewer(options, std::cout);
         }
+    } catch (const UsageError& refused) {
+        return ReportFailure(kViewerProgram, refused.what(), kUsageStatus);
     } catch (const std::exception& failure) {
         return ReportFailure(kViewerProgram, DescribeFailure(failure, options.device), 1);
     } catch (...) {

@@ -1,0 +1,47 @@
+#include "RecordingWriter.hpp"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <stdexcept>
+
+#include "UsageError.hpp"
+#include "WholeWrite.hpp"
+
+RecordingWriter::RecordingWriter(const std::string& path, bool replace) : path_(path) {
+    const int flags = O_WRONLY | O_CREAT | O_CLOEXEC | (replace ? O_TRUNC : O_EXCL);
+    fd_ = open(path.c_str(), flags, 0644);
+    if (fd_ < 0) {
+        const bool exists = errno == EEXIST;
+        throw UsageError("cannot record to " + path + ": " +
+                         (exists ? "it exists already (--force replaces it)"
+                                 : std::string(std::strerror(errno))));
+    }
+    try {
+        const std::string header = RecordingHeader();
+        WriteAll({header});
+    } catch (...) {
+        close(fd_);
+        throw;
+    }
+}
+
+RecordingWriter::~RecordingWriter() {
+    close(fd_);
+}
+
+void RecordingWriter::Write(const std::string& reply, WallTime time) {
+    line_.clear();  // keeps its room: nothing is allocated per reply
+    AppendRecordLine(line_, reply.size(), time);
+    WriteAll({line_, reply, "\n"});
+}
+
+void RecordingWriter::WriteAll(std::initializer_list<std::string_view> pieces) {
+    // A regular file takes it in one call; WriteWhole goes on after a signal or a short write.
+    if (!WriteWhole(fd_, pieces)) {
+        throw std::runtime_error("writing the recording " + path_ +
+                                 " failed: " + std::strerror(errno));
+    }
+}
