@@ -154,6 +154,9 @@ TEST(Keys, EachKeyDoesItsOneThing) {
     EXPECT_FALSE(state.quit);
     Apply(*KeyFor('Q'), state);
     EXPECT_TRUE(state.quit);
+    EXPECT_FALSE(state.snapshotAsked);
+    Apply(*KeyFor('s'), state);
+    EXPECT_TRUE(state.snapshotAsked);
     for (char other : std::string("x\x1b[A\n0")) {
         EXPECT_FALSE(KeyFor(other)) << int(other);
     }

@@ -19,6 +19,7 @@
 #include "support/ChildProcess.hpp"
 #include "support/Frames.hpp"
 #include "support/Pty.hpp"
+#include "support/TempDir.hpp"
 #include "support/TurnedFrames.hpp"
 
 using namespace std::chrono_literals;
@@ -246,6 +247,26 @@ TEST_F(LiveView, DrawsInPlaceMirrorsOnMAndQuitsWithStatusZero) {
     ExpectOneFrame(testing_support::MirroredLines(testing_support::KnownLines()),
                    kStatus + "\\(r0 c2\\)  mean 27\\.8  bad 0  flip h");
 
+    tmux->Type("q");
+    ExpectShellScreen("exited 0");
+}
+
+TEST_F(LiveView, SKeyWritesAPictureHereAndSaysSo) {
+    testing_support::TempDir here;
+    const std::string previous = std::filesystem::current_path();
+    std::filesystem::current_path(here.path());  // the pane starts in the folder it is made in
+    Start({"--color", "never"});
+    std::filesystem::current_path(previous);
+    ASSERT_TRUE(tmux->WaitFor(std::regex("^frame [1-9]")));
+    tmux->Type("s");
+    ASSERT_TRUE(tmux->WaitFor(std::regex("bad 0  saved heatmap-[0-9]{8}-[0-9]{6}\\.png$")))
+        << tmux->Colours();
+    std::vector<std::string> pictures;
+    for (const auto& entry : std::filesystem::directory_iterator(here.path())) {
+        pictures.push_back(entry.path().filename());
+    }
+    ASSERT_EQ(pictures.size(), 1u);
+    EXPECT_EQ(testing_support::ReadFile(here / pictures[0]).substr(1, 3), "PNG");
     tmux->Type("q");
     ExpectShellScreen("exited 0");
 }

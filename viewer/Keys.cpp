@@ -15,6 +15,8 @@ std::optional<Key> KeyFor(char typed) {
             return Key::MIRROR;
         case 'r':
             return Key::ROTATE;
+        case 's':
+            return Key::SNAPSHOT;
         default:
             return std::nullopt;
     }
@@ -33,6 +35,9 @@ void Apply(Key key, ViewState& state) {
             break;
         case Key::ROTATE:
             state.rotation = NextRotation(state.rotation);
+            break;
+        case Key::SNAPSHOT:
+            state.snapshotAsked = true;
             break;
     }
 }

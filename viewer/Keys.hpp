@@ -6,9 +6,10 @@
 #include "Grid.hpp"
 
 // The live view's keys.
-enum class Key { QUIT, PAUSE, MIRROR, ROTATE };
+enum class Key { QUIT, PAUSE, MIRROR, ROTATE, SNAPSHOT };
 
-// q quit, space pause or resume, m mirror, r rotate; upper case alike. Other bytes are no key.
+// q quit, space pause or resume, m mirror, r rotate, s snapshot; upper case alike. Other bytes are
+// no key.
 std::optional<Key> KeyFor(char typed);
 
 // What the keys have made of the view so far.
@@ -17,9 +18,10 @@ struct ViewState {
     Rotation rotation = Rotation::R0;
     bool paused = false;
     bool quit = false;
+    bool snapshotAsked = false;  // a picture of the frame shown is wanted
 };
 
-// m cycles the flips (none, h, v, hv), r turns a quarter clockwise more.
+// m cycles the flips (none, h, v, hv), r turns a quarter clockwise more, s asks for a picture.
 void Apply(Key key, ViewState& state);
 
 // What has been typed on fd so far (a terminal in cbreak mode that never waits), or "" when

@@ -33,6 +33,11 @@ void LiveScreen::SetPaused(bool paused) {
     if (facts_.frame != 0) Render();
 }
 
+void LiveScreen::SetNote(const std::string& note) {
+    note_ = note;
+    if (facts_.frame != 0) Render();
+}
+
 void LiveScreen::Render() {
     const Grid& grid = last_.grid;
     lines_.resize(grid.rows + 2);
@@ -40,7 +45,7 @@ void LiveScreen::Render() {
         lines_[row].clear();
         AppendGridRow(lines_[row], grid, row, look_, shownRange_);
     }
-    lines_[grid.rows] = StatusLine(stats_, facts_);
+    lines_[grid.rows] = StatusLine(stats_, facts_) + (note_.empty() ? "" : "  " + note_);
     lines_[grid.rows + 1] = look_.colour ? ColourLegend(shownRange_, look_.depth) : GlyphLegend();
     Write(lines_);
 }

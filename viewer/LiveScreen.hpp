@@ -27,6 +27,10 @@ public:
     // From now on frames are arranged so; the last one is drawn again that way.
     void Turn(Flip flip, Rotation rotation);
     void SetPaused(bool paused);
+    // Says note on the status line from now on (until the next note).
+    void SetNote(const std::string& note);
+    // The frame shown, arranged as shown; number 0 before the first.
+    const Frame& Shown() const { return last_; }
 
 private:
     void Render();
@@ -41,6 +45,7 @@ private:
     Frame last_;
     FrameStats stats_;
     StatusFacts facts_;
+    std::string note_;                // said after the status line
     std::vector<std::string> lines_;  // kept from frame to frame, with their room
     std::string screen_;
 };

@@ -3,6 +3,8 @@
 #include <unistd.h>
 
 #include "ColourChoice.hpp"
+#include "Keeping.hpp"
+#include "Snapshot.hpp"
 
 namespace {
 
@@ -30,7 +32,8 @@ LiveView::LiveView(const ViewerOptions& options, LoopSettings& settings)
       session_(caps_, input_, STDOUT_FILENO),
       screen_(caps_, LookFor(options, caps_.colours), FrameRange(options.range, options.rangeAuto),
               STDOUT_FILENO),
-      settings_(settings) {
+      settings_(settings),
+      picture_(PictureSettingsOf(options)) {
     state_.flip = settings.flip;
     state_.rotation = settings.rotation;
     screen_.Turn(state_.flip, state_.rotation);
@@ -57,6 +60,18 @@ void LiveView::TakeKeys() {
         screen_.Turn(state_.flip, state_.rotation);
     }
     if (state_.paused != before.paused) screen_.SetPaused(state_.paused);
+    if (state_.snapshotAsked) WriteSnapshot();
+}
+
+void LiveView::WriteSnapshot() {
+    state_.snapshotAsked = false;
+    if (screen_.Shown().number == 0) return;  // nothing shown yet
+    try {
+        screen_.SetNote("saved " + WriteTimestampedSnapshot(screen_.Shown(), picture_));
+    } catch (const std::exception& failure) {
+        // The view goes on: a picture that could not be written is said, not fatal.
+        screen_.SetNote(std::string("no picture: ") + failure.what());
+    }
 }
 
 bool LiveView::BeforeRequest() {

@@ -5,6 +5,7 @@
 #include "FrameDrawer.hpp"
 #include "Keys.hpp"
 #include "LiveScreen.hpp"
+#include "Picture.hpp"
 #include "PollLoop.hpp"
 #include "StopSignals.hpp"
 #include "TerminalSession.hpp"
@@ -30,6 +31,7 @@ public:
 
 private:
     void TakeKeys();
+    void WriteSnapshot();
     bool Ending() const { return state_.quit || signals_.Caught() != 0; }
 
     StopSignals signals_;
@@ -39,6 +41,7 @@ private:
     LiveScreen screen_;
     LoopSettings& settings_;
     ViewState state_;
+    PictureSettings picture_;
 };
 
 // The live view for options with --live, with settings.beforeRequest set to its keys; null

@@ -28,7 +28,7 @@ CLI::Option* AddWord(CLI::App& app, const std::string& name,
 void AddLookOptions(CLI::App& app, ViewerOptions& options) {
     app.add_flag("--live", options.live,
                  "draw each frame in place on the terminal's alternate screen, with a status "
-                 "line; keys: q quit, space pause, m mirror, r rotate");
+                 "line; keys: q quit, space pause, m mirror, r rotate, s picture");
     AddWord<Flip>(
         app, "--flip", ParseFlip, kFlipWords, [&options](Flip f) { options.flip = f; },
         "mirror the picture: h left to right, v upside down, hv both (before --rotate)")
