@@ -9,7 +9,6 @@
 
 #include <string>
 
-#include "LibraryExpect.hpp"
 #include "Tavrel/SerialPort.hpp"
 #include "support/Expect.hpp"
 #include "support/IoctlRecorder.hpp"

@@ -19,6 +19,7 @@
 #include "support/ProcessUsage.hpp"
 #include "support/Pty.hpp"
 #include "support/Sandbox.hpp"
+#include "support/TempDir.hpp"
 
 using namespace std::chrono_literals;
 using testing_support::ChildProcess;
@@ -34,24 +35,15 @@ struct RawPty : Pty {
 };
 
 // A folder of the test's own, for a device path that the test points where it likes.
-class TempDir {
+class LinkDir : public testing_support::TempDir {
 public:
-    TempDir() {
-        char dir[] = "/tmp/tavrel-line-XXXXXX";
-        path = mkdtemp(dir);
-    }
-    ~TempDir() {
-        unlink(Link().c_str());
-        rmdir(path.c_str());
-    }
-    std::string Link() const { return path + "/sensor"; }
+    std::string Link() const { return *this / "sensor"; }
     // Makes Link() lead to target at once, as udev re-points a link when a device comes back.
     void PointLinkAt(const std::string& target) const {
-        const std::string next = path + "/next";
+        const std::string next = *this / "next";
         ASSERT_EQ(symlink(target.c_str(), next.c_str()), 0);
         ASSERT_EQ(rename(next.c_str(), Link().c_str()), 0);
     }
-    std::string path;
 };
 
 size_t LinesIn(const std::string& text) {
@@ -142,7 +134,7 @@ TEST(HeatmapLine, KeepGoingSkipsABadReplyAndAsksAgain) {
 }
 
 TEST(HeatmapLine, ReconnectWaitsForTheDeviceAndCarriesOnWhenItIsBack) {
-    TempDir dir;
+    LinkDir dir;
     const std::string link = dir.Link();
     ChildProcess heatmap({HEATMAP_PATH, "--reconnect", "-d", link, "--frames", "2"});
     // Not there at the start.
@@ -205,7 +197,7 @@ TEST(HeatmapLine, OptionsAreListedAndTakeNoValue) {
         {{"--list-ports=0"}, "--list-ports wants no value, not '0'"},
         {{"--keep-going", "stray"}, "The following argument was not expected: stray"},
     };
-    TempDir dir;  // a device that is not there, should a case get past the command line
+    LinkDir dir;  // a device that is not there, should a case get past the command line
     for (const Case& c : cases) {
         std::vector<std::string> argv = {HEATMAP_PATH, "-d", dir.Link()};
         argv.insert(argv.end(), c.args.begin(), c.args.end());

@@ -10,28 +10,13 @@
 #include "support/ChildProcess.hpp"
 #include "support/Frames.hpp"
 #include "support/Pty.hpp"
+#include "support/TempDir.hpp"
 
 using namespace std::chrono_literals;
 using testing_support::ChildProcess;
 using testing_support::Pty;
 
-namespace {
-
-class TempDir {
-public:
-    TempDir() {
-        char dir[] = "/tmp/tavrel-heatmap-XXXXXX";
-        path = mkdtemp(dir);
-    }
-    ~TempDir() {
-        for (const char* name : {"/file", "/fifo"})
-            unlink((path + name).c_str());
-        rmdir(path.c_str());
-    }
-    std::string path;
-};
-
-}  // namespace
+namespace {}  // namespace
 
 TEST(HeatmapOptions, HelpAndVersionOpenNothing) {
     // With no sensor at the default path, a program that tried to open it would fail.
@@ -99,8 +84,8 @@ TEST(HeatmapOptions, ClosedStandardOutputNeverGetsTheDevice) {
 }
 
 TEST(HeatmapOptions, DeviceThatIsNotATerminalIsRefusedUntouched) {
-    TempDir dir;
-    const std::string file = dir.path + "/file", fifo = dir.path + "/fifo";
+    testing_support::TempDir dir;
+    const std::string file = dir.path() + "/file", fifo = dir.path() + "/fifo";
     std::ofstream(file) << "keep";
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
     for (const std::string& device : {file, fifo, std::string("/dev/null")}) {

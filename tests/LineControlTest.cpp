@@ -8,9 +8,9 @@
 #include <functional>
 #include <thread>
 
-#include "LibraryExpect.hpp"
 #include "SignalStorm.hpp"
 #include "Tavrel/SerialPort.hpp"
+#include "support/Expect.hpp"
 #include "support/IoctlRecorder.hpp"
 #include "support/Pty.hpp"
 

@@ -17,6 +17,7 @@
 #include "Viewer.hpp"
 #include "support/ChildProcess.hpp"
 #include "support/RawSlave.hpp"
+#include "support/TempDir.hpp"
 
 using namespace std::chrono_literals;
 using testing_support::ChildProcess;
@@ -33,20 +34,6 @@ int BandOf(float reading) {
         ++band;
     return band;
 }
-
-class TempDir {
-public:
-    TempDir() {
-        char dir[] = "/tmp/tavrel-sim-XXXXXX";
-        path = mkdtemp(dir);
-    }
-    ~TempDir() {
-        unlink((path + "/link").c_str());
-        unlink((path + "/taken").c_str());
-        rmdir(path.c_str());
-    }
-    std::string path;
-};
 
 bool IsLink(const std::string& path) {
     struct stat info {};
@@ -145,8 +132,8 @@ TEST(HeatmapSim, ServesFramesToAPortThenExits) {
 }
 
 TEST(HeatmapSim, LinkIsMadeAndRemovedOnSignal) {
-    TempDir dir;
-    const std::string link = dir.path + "/link";
+    testing_support::TempDir dir;
+    const std::string link = dir.path() + "/link";
     for (int signal : {SIGTERM, SIGINT}) {
         ChildProcess sim({HEATMAP_SIM_PATH, "--link", link});
         ASSERT_TRUE(sim.WaitForLines(1, 5s));
@@ -161,8 +148,8 @@ TEST(HeatmapSim, LinkIsMadeAndRemovedOnSignal) {
 }
 
 TEST(HeatmapSim, RefusesToReplaceAnExistingPath) {
-    TempDir dir;
-    const std::string taken = dir.path + "/taken";
+    testing_support::TempDir dir;
+    const std::string taken = dir.path() + "/taken";
     std::ofstream(taken) << "keep";
     ChildProcess sim({HEATMAP_SIM_PATH, "--link", taken});
     EXPECT_EQ(sim.ExitCode(5s), 1);
@@ -185,8 +172,8 @@ TEST(HeatmapSim, SignalEndsItWhereverItWaits) {
         {"the wait for the next frame", {"--fps", "0.01"}, "@@"},
         {"the wait for the next piece of a reply", {"--bytes-per-second", "10"}, "@"},
     };
-    TempDir dir;
-    const std::string link = dir.path + "/link";
+    testing_support::TempDir dir;
+    const std::string link = dir.path() + "/link";
     for (const auto& c : cases) {
         for (int signal : {SIGINT, SIGTERM}) {
             SCOPED_TRACE(std::string(c.what) + ", signal " + std::to_string(signal));
@@ -207,8 +194,8 @@ TEST(HeatmapSim, SignalEndsItWhereverItWaits) {
 }
 
 TEST(HeatmapSim, ClosedOutputEndsItWithOneLineAndNoLink) {
-    TempDir dir;
-    const std::string link = dir.path + "/link";
+    testing_support::TempDir dir;
+    const std::string link = dir.path() + "/link";
     // As in "heatmap-sim --link L | true": the reader is gone before the first line.
     ChildProcess sim({HEATMAP_SIM_PATH, "--link", link}, [] {
         struct sigaction byDefault {};

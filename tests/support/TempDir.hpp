@@ -13,7 +13,7 @@ namespace testing_support {
 class TempDir {
 public:
     TempDir() {
-        char pattern[] = "/tmp/tavrel-keep-XXXXXX";
+        char pattern[] = "/tmp/tavrel-test-XXXXXX";
         path_ = mkdtemp(pattern);
     }
     ~TempDir() {
