@@ -1,25 +1,29 @@
-// tavrel-ports [--sysfs DIR] [--dev DIR]: the serial devices of this machine as a table.
+// tavrel-ports: the serial devices of this machine as a table.
 #include <Tavrel/Ports.hpp>
-#include <cstring>
 #include <iostream>
 #include <string>
 
+#include "CommandLine.hpp"
 #include "PortTable.hpp"
 
 int main(int argc, char** argv) {
     std::string sysfsRoot = "/sys";
     std::string devRoot = "/dev";
-    for (int i = 1; i < argc; i += 2) {
-        const bool valued = i + 1 < argc;
-        if (valued && std::strcmp(argv[i], "--sysfs") == 0) {
-            sysfsRoot = argv[i + 1];
-        } else if (valued && std::strcmp(argv[i], "--dev") == 0) {
-            devRoot = argv[i + 1];
-        } else {
-            std::cerr << "usage: tavrel-ports [--sysfs DIR] [--dev DIR]\n";
-            return 2;
-        }
+    const auto app =
+        MakeCommandLine("tavrel-ports",
+                        "Lists the serial devices the kernel knows: path, USB vendor and product, "
+                        "manufacturer, product and serial number.");
+    app->add_option("--sysfs", sysfsRoot, "read the kernel's devices from this sysfs tree")
+        ->type_name("DIR")
+        ->capture_default_str();
+    app->add_option("--dev", devRoot, "the device folder that the paths are made in")
+        ->type_name("DIR")
+        ->capture_default_str();
+    if (auto status = ParseCommandLine(*app, argc, argv)) return *status;
+    try {
+        std::cout << FormatPortTable(vz::Tavrel::ListPorts(sysfsRoot, devRoot));
+    } catch (const std::exception& failure) {
+        return ReportFailure("tavrel-ports", failure.what(), 1);
     }
-    std::cout << FormatPortTable(vz::Tavrel::ListPorts(sysfsRoot, devRoot));
     return 0;
 }

@@ -59,14 +59,25 @@ TEST(PortTable, TheProgramPrintsTheTableOfTheTreeItIsGiven) {
 }
 
 TEST(PortTable, TheProgramRefusesWhatItDoesNotKnow) {
-    for (const std::vector<std::string>& args :
-         {std::vector<std::string>{"--sysfs"}, std::vector<std::string>{"--help"},
-          std::vector<std::string>{"/sys"}}) {
+    struct Case {
+        std::vector<std::string> args;
+        std::string error;
+    };
+    const Case cases[] = {
+        {{"--sysfs"}, "tavrel-ports: --sysfs: 1 required DIR missing (try --help)\n"},
+        {{"/sys"}, "tavrel-ports: The following argument was not expected: /sys (try --help)\n"},
+        {{"--bogus"},
+         "tavrel-ports: The following argument was not expected: --bogus (try --help)\n"},
+    };
+    for (const Case& c : cases) {
         std::vector<std::string> argv{TAVREL_PORTS_PATH};
-        argv.insert(argv.end(), args.begin(), args.end());
+        argv.insert(argv.end(), c.args.begin(), c.args.end());
         ChildProcess program(argv);
-        EXPECT_EQ(program.ExitCode(kLimit), 2) << args[0];
-        EXPECT_EQ(program.Err(), "usage: tavrel-ports [--sysfs DIR] [--dev DIR]\n");
+        EXPECT_EQ(program.ExitCode(kLimit), 2) << c.args[0];
+        EXPECT_EQ(program.Err(), c.error);
         EXPECT_EQ(program.Out(), "");
     }
+    ChildProcess help({TAVREL_PORTS_PATH, "--help"});
+    EXPECT_EQ(help.ExitCode(kLimit), 0);
+    EXPECT_NE(help.Out().find("--sysfs DIR=/sys"), std::string::npos) << help.Out();
 }
