@@ -17,6 +17,7 @@ int main(int argc, char** argv) {
         "pseudo-terminal (in a thread), and the same poll loop as heatmap reads it through a "
         "SerialPort opened on the slave with heatmap's settings.");
     AddDisplayOptions(*app, view);
+    AddServeOptions(*app, view);
     AddSimOptions(*app, options, OptionSet{});
     if (auto status = ParseCommandLine(*app, argc, argv)) return *status;
     try {

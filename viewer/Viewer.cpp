@@ -3,7 +3,9 @@
 #include <system_error>
 
 #include "DeviceCheck.hpp"
+#include "Drawers.hpp"
 #include "PollLoop.hpp"
+#include "PortReplies.hpp"
 #include "Tavrel/SerialPort.hpp"
 
 using namespace vz::Tavrel;
@@ -12,7 +14,13 @@ void RunViewer(const ViewerOptions& options, std::ostream& out) {
     SerialPort port(options.device, BaudRate::B_460800);
     ApplySensorSettings(port, options.baud);
     OpenTerminalOnly(port, options.device);
-    RunPollLoop(port, out, options.frames);
+    PortReplies replies(port);
+    const auto drawers = BuildDrawers(options, out);
+    LoopSettings settings;
+    settings.frameLimit = options.frames;
+    settings.flip = options.flip;
+    settings.rotation = options.rotation;
+    RunFrames(replies, *drawers, settings);
 }
 
 void RunViewer(const std::string& device, std::ostream& out, std::optional<uint64_t> frameLimit) {

@@ -3,6 +3,7 @@
 #include <limits>
 
 #include "Numbers.hpp"
+#include "ServeAddress.hpp"
 
 void AddLineOptions(CLI::App& app, ViewerOptions& options) {
     auto device = [&options](const std::string& path) {
@@ -20,4 +21,21 @@ void AddLineOptions(CLI::App& app, ViewerOptions& options) {
 void AddDisplayOptions(CLI::App& app, ViewerOptions& options) {
     AddWholeNumber(app, "--frames", options.frames, 1, std::numeric_limits<uint64_t>::max(),
                    "stop after N frames drawn, with status 0 (default: run until stopped)");
+}
+
+void AddServeOptions(CLI::App& app, ViewerOptions& options) {
+    auto serve = [&options](const std::string& text) {
+        if (!ParseServeAddress(text)) {
+            throw CLI::ValidationError(RangeComplaint(
+                "--serve", "PORT or ADDR:PORT (an IP address, a port from 1 to 65535)", text));
+        }
+        options.serve = text;
+    };
+    app.add_option_function<std::string>(
+           "--serve", serve,
+           std::string("also show the frames to browsers at http://ADDR:PORT/ (ADDR defaults "
+                       "to ") +
+               kDefaultServeHost + ", this machine only; 0.0.0.0 is every network)")
+        ->type_name("[ADDR:]PORT");
+    app.add_flag("--quiet", options.quiet, "draw nothing in the terminal");
 }

@@ -9,3 +9,7 @@ void AddLineOptions(CLI::App& app, ViewerOptions& options);
 
 // The options of what is drawn and for how long, shared by heatmap and heatmap-demo.
 void AddDisplayOptions(CLI::App& app, ViewerOptions& options);
+
+// The options of serving the frames to browsers (--serve, --quiet), shared by heatmap and
+// heatmap-demo.
+void AddServeOptions(CLI::App& app, ViewerOptions& options);

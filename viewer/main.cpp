@@ -13,6 +13,7 @@ int main(int argc, char** argv) {
         "shade characters, one frame after another.");
     AddLineOptions(*app, options);
     AddDisplayOptions(*app, options);
+    AddServeOptions(*app, options);
     if (auto status = ParseCommandLine(*app, argc, argv)) return *status;
     try {
         RunViewer(options, std::cout);
