@@ -18,6 +18,9 @@ namespace {
 constexpr size_t kWorkerThreads = kMaxStreams + 8;
 // A client that sends or takes nothing for this long is dropped, and its worker freed.
 constexpr time_t kStalledClientSeconds = 5;
+// What the kernel may hold unsent for one client (it doubles the figure), instead of the
+// megabytes it would grow to for a stalled one: a dozen frames or so, besides its queue.
+constexpr int kSendBufferBytes = 64 * 1024;
 
 // Making an httplib server ignores SIGPIPE for the whole process. The program keeps its own
 // disposition (so heatmap | head ends as it always did); the server's threads block the
@@ -37,11 +40,13 @@ void BlockSigpipeInThisThread() {
     pthread_sigmask(SIG_BLOCK, &pipe, nullptr);
 }
 
-// SO_REUSEADDR only, so that a restart finds its port free at once; not the library's
-// SO_REUSEPORT, which would let a second heatmap share the port unnoticed.
+// SO_REUSEADDR, so that a restart finds its port free at once, but not the library's
+// SO_REUSEPORT, which would let a second heatmap share the port unnoticed. The send buffer's
+// size passes to every connection accepted.
 void SetListenOptions(int socket) {
     const int on = 1;
     setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+    setsockopt(socket, SOL_SOCKET, SO_SNDBUF, &kSendBufferBytes, sizeof kSendBufferBytes);
 }
 
 void Configure(httplib::Server& http) {

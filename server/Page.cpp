@@ -17,7 +17,7 @@ void ReplaceOnce(std::string& text, const std::string& marker, const std::string
 
 }  // namespace
 
-std::string PageFor(const PageStart& start) {
+std::string PageFor(const PictureSettings& start) {
     std::string page = kPageTemplate;
     const std::string range =
         start.rangeAuto ? "auto" : Shortest(start.range.min) + ":" + Shortest(start.range.max);

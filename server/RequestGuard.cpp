@@ -61,26 +61,31 @@ const char* TextOf(int status) {
     }
 }
 
+void Refuse(Response& response, int status) {
+    response.status = status;
+    if (status == 405) response.set_header("Allow", kAllowedMethods);
+    response.set_content(std::to_string(status) + " " + TextOf(status) + "\n",
+                         "text/plain; charset=utf-8");
+}
+
 }  // namespace
 
 HandlerResponse GuardRequest(const Request& request, Response& response) {
     const int refusal = RefusalOf(request);
     if (refusal == 0) return HandlerResponse::Unhandled;
-    response.status = refusal;
+    Refuse(response, refusal);
     return HandlerResponse::Handled;
 }
 
 void DescribeError(const Request& request, Response& response) {
-    if (response.status == 400 && LooksLikeMethod(request.method)) {
+    if (!response.body.empty()) return;  // a refusal of ours, already described
+    int status = response.status;
+    if (status == 400 && LooksLikeMethod(request.method)) {
         if (!IsServedMethod(request.method)) {
-            response.status = 405;
+            status = 405;
         } else if (!request.path.empty()) {
-            response.status = 431;
+            status = 431;
         }
     }
-    if (response.status == 405) response.set_header("Allow", kAllowedMethods);
-    if (response.body.empty()) {
-        response.set_content(std::to_string(response.status) + " " + TextOf(response.status) + "\n",
-                             "text/plain; charset=utf-8");
-    }
+    Refuse(response, status);
 }

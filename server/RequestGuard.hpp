@@ -8,7 +8,7 @@
 httplib::Server::HandlerResponse GuardRequest(const httplib::Request& request,
                                               httplib::Response& response);
 
-// Gives an error response its status and a one-line text. The parser's 400 means a header line
-// longer than it takes when the request line itself was read (431), or a method it does not
-// know (405).
+// Gives an error response of the library's own (one without a text) its status and a one-line
+// text. Its 400 means a header line longer than it takes when the request line itself was
+// read (431), or a method it does not know (405).
 void DescribeError(const httplib::Request& request, httplib::Response& response);

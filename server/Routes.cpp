@@ -1,6 +1,10 @@
 #include "Routes.hpp"
 
+#include <optional>
+
 #include "EventStream.hpp"
+#include "Numbers.hpp"
+#include "Page.hpp"
 
 using httplib::Request;
 using httplib::Response;
@@ -26,6 +30,32 @@ void ServeLatestJson(const FrameHub& hub, Response& response) {
     response.set_content(latest->json, "application/json");
 }
 
+// The scale a /frame.png request asks for, the program's own when it names none; nothing for
+// anything else.
+std::optional<uint32_t> ScaleOf(const Request& request, uint32_t standard) {
+    if (!request.has_param("scale")) return standard;
+    if (request.get_param_value_count("scale") != 1) return std::nullopt;
+    const std::optional<uint64_t> scale = ParseWholeNumber(request.get_param_value("scale"));
+    if (!scale || *scale < 1 || *scale > kLargestScale) return std::nullopt;
+    return static_cast<uint32_t>(*scale);
+}
+
+void ServeLatestPng(const FrameHub& hub, const PictureSettings& picture, const Request& request,
+                    Response& response) {
+    const std::optional<uint32_t> scale = ScaleOf(request, picture.scale);
+    if (!scale) {
+        response.status = 400;
+        response.set_content(
+            "400 scale wants a whole number from 1 to " + std::to_string(kLargestScale) + "\n",
+            "text/plain; charset=utf-8");
+        return;
+    }
+    const FramePtr latest = hub.Latest();
+    if (!latest) return NoFrameYet(response);
+    const Range range = PictureRange(latest->grid, picture);
+    response.set_content(EncodeFramePng(latest->grid, range, *scale, picture.smooth), "image/png");
+}
+
 }  // namespace
 
 void AddRoutes(httplib::Server& server, FrameHub& hub, const ServeSettings& settings) {
@@ -37,4 +67,8 @@ void AddRoutes(httplib::Server& server, FrameHub& hub, const ServeSettings& sett
                [&hub](const Request&, Response& response) { ServeEventStream(hub, response); });
     server.Get("/frame.json",
                [&hub](const Request&, Response& response) { ServeLatestJson(hub, response); });
+    server.Get("/frame.png",
+               [&hub, picture = settings.picture](const Request& request, Response& response) {
+                   ServeLatestPng(hub, picture, request, response);
+               });
 }

@@ -1,6 +1,9 @@
 #include "ServeDrawer.hpp"
 
+#include <iostream>
 #include <stdexcept>
+
+#include "Keeping.hpp"
 
 ServeDrawer::ServeDrawer(const ServeSettings& settings, std::ostream& log) : server_(settings) {
     const std::string line = "serving " + UrlOf(settings.address) + "\n";
@@ -13,9 +16,11 @@ ServeSettings ServeSettingsOf(const ViewerOptions& options) {
     if (!address) throw std::invalid_argument("not an address to serve on: " + options.serve);
     ServeSettings settings;
     settings.address = *address;
-    settings.picture.range = options.range;
-    settings.picture.rangeAuto = options.rangeAuto;
-    settings.picture.smooth = options.smooth;
-    settings.scale = options.scale;
+    settings.picture = PictureSettingsOf(options);
     return settings;
+}
+
+void AddServeDrawer(TeeDrawer& drawers, const ViewerOptions& options) {
+    if (options.serve.empty()) return;
+    drawers.Add(std::make_unique<ServeDrawer>(ServeSettingsOf(options), std::cerr));
 }

@@ -21,3 +21,6 @@ private:
 
 // The server's settings from the viewer's options (--serve, --range, --scale, --smooth).
 ServeSettings ServeSettingsOf(const ViewerOptions& options);
+
+// Adds a ServeDrawer when --serve asks for one; its line goes to standard error.
+void AddServeDrawer(TeeDrawer& drawers, const ViewerOptions& options);

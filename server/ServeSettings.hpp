@@ -1,13 +1,12 @@
 #pragma once
 
-#include <cstdint>
-
-#include "Page.hpp"
+#include "Picture.hpp"
 #include "ServeAddress.hpp"
 
 // Everything the server is started with.
 struct ServeSettings {
     ServeAddress address;
-    PageStart picture;    // range and smoothing, for the page and /frame.png alike
-    uint32_t scale = 20;  // /frame.png pixels per reading, unless the request asks otherwise
+    // For /frame.png (whose request may ask for another scale) and, but for the scale, the
+    // page's start.
+    PictureSettings picture;
 };

@@ -5,6 +5,7 @@
 #include "CommandLine.hpp"
 #include "Options.hpp"
 #include "Sensor.hpp"
+#include "UsageError.hpp"
 #include "Viewer.hpp"
 #include "ViewerCommandLine.hpp"
 
@@ -17,6 +18,7 @@ int main(int argc, char** argv) {
         "pseudo-terminal (in a thread), and the same poll loop as heatmap reads it through a "
         "SerialPort opened on the slave with heatmap's settings.");
     AddDisplayOptions(*app, view);
+    AddKeepOptions(*app, view);
     AddServeOptions(*app, view);
     AddSimOptions(*app, options, OptionSet{});
     if (auto status = ParseCommandLine(*app, argc, argv)) return *status;
@@ -42,6 +44,8 @@ int main(int argc, char** argv) {
         } join{stop, sensor};
         view.device = pty.slavePath();
         RunViewer(view, std::cout);
+    } catch (const UsageError& refused) {
+        return ReportFailure("heatmap-demo", refused.what(), kUsageStatus);
     } catch (const std::exception& e) {
         return ReportFailure("heatmap-demo", DescribeFailure(e, "the demo's pseudo-terminal"), 1);
     }

@@ -1,15 +1,17 @@
 #include "Drawers.hpp"
 
-#include <iostream>
+#include <memory>
 
+#include "Keeping.hpp"
 #include "ScrollDrawer.hpp"
 #include "ServeDrawer.hpp"
 
-std::unique_ptr<TeeDrawer> BuildDrawers(const ViewerOptions& options, std::ostream& out) {
-    auto drawers = std::make_unique<TeeDrawer>();
-    if (!options.quiet) drawers->Add(std::make_unique<ScrollDrawer>(out));
-    if (!options.serve.empty()) {
-        drawers->Add(std::make_unique<ServeDrawer>(ServeSettingsOf(options), std::cerr));
+TeeDrawer BuildDrawers(const ViewerOptions& options, std::ostream& out) {
+    TeeDrawer drawers;
+    if (!NumbersOnStandardOutput(options) && !options.quiet) {
+        drawers.Add(std::make_unique<ScrollDrawer>(out));
     }
+    AddKeepDrawers(drawers, options, out);
+    AddServeDrawer(drawers, options);
     return drawers;
 }

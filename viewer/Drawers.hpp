@@ -1,11 +1,9 @@
 #pragma once
 
-#include <memory>
 #include <ostream>
 
 #include "FrameDrawer.hpp"
 #include "ViewerOptions.hpp"
 
-// Every drawer the options ask for, each given every frame: the terminal's on out (unless
-// --quiet), the browsers' (--serve).
-std::unique_ptr<TeeDrawer> BuildDrawers(const ViewerOptions& options, std::ostream& out);
+// Every drawer the options ask for; out is standard output.
+TeeDrawer BuildDrawers(const ViewerOptions& options, std::ostream& out);

@@ -30,7 +30,7 @@ void RunFrames(ReplySource& source, FrameDrawer& drawer, LoopSettings& settings)
     while (!settings.frameLimit || frame.number < *settings.frameLimit) {
         if (settings.beforeRequest && !settings.beforeRequest(settings)) break;
         if (!source.Next(reply)) break;
-        frame.time = std::chrono::system_clock::now();
+        frame.time = source.CompletedAt();
         if (settings.onReply) settings.onReply(reply);
         frame.readings = ParseReply(reply);
         frame.grid = Arrange(frame.readings, settings.flip, settings.rotation);

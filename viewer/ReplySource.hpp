@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <string>
 
 // Where complete replies come from: the sensor on its port, or a recording.
@@ -9,4 +10,8 @@ public:
     // Replaces reply with the next complete one (everything received up to and including the
     // read that brought its "@"). False when there are no more.
     virtual bool Next(std::string& reply) = 0;
+    // When the reply Next gave was complete: just now for a live source.
+    virtual std::chrono::system_clock::time_point CompletedAt() const {
+        return std::chrono::system_clock::now();
+    }
 };

@@ -4,23 +4,38 @@
 
 #include "DeviceCheck.hpp"
 #include "Drawers.hpp"
+#include "Keeping.hpp"
 #include "PollLoop.hpp"
 #include "PortReplies.hpp"
+#include "ReplayReplies.hpp"
 #include "Tavrel/SerialPort.hpp"
 
 using namespace vz::Tavrel;
 
-void RunViewer(const ViewerOptions& options, std::ostream& out) {
+namespace {
+
+void RunOnPort(const ViewerOptions& options, FrameDrawer& drawer, LoopSettings& settings) {
     SerialPort port(options.device, BaudRate::B_460800);
     ApplySensorSettings(port, options.baud);
     OpenTerminalOnly(port, options.device);
     PortReplies replies(port);
-    const auto drawers = BuildDrawers(options, out);
+    RunFrames(replies, drawer, settings);
+}
+
+}  // namespace
+
+void RunViewer(const ViewerOptions& options, std::ostream& out) {
+    CheckKeepOptions(options);
     LoopSettings settings;
     settings.frameLimit = options.frames;
-    settings.flip = options.flip;
-    settings.rotation = options.rotation;
-    RunFrames(replies, *drawers, settings);
+    settings.onReply = BuildRecorder(options);  // first: an existing recording stops the run
+    TeeDrawer drawer = BuildDrawers(options, out);
+    if (options.replay.empty()) {
+        RunOnPort(options, drawer, settings);
+    } else {
+        ReplayReplies replies(options.replay, options.speed);
+        RunFrames(replies, drawer, settings);
+    }
 }
 
 void RunViewer(const std::string& device, std::ostream& out, std::optional<uint64_t> frameLimit) {

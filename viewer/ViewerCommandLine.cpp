@@ -3,6 +3,8 @@
 #include <limits>
 
 #include "Numbers.hpp"
+#include "Picture.hpp"
+#include "ReplayReplies.hpp"
 #include "ServeAddress.hpp"
 
 void AddLineOptions(CLI::App& app, ViewerOptions& options) {
@@ -21,6 +23,49 @@ void AddLineOptions(CLI::App& app, ViewerOptions& options) {
 void AddDisplayOptions(CLI::App& app, ViewerOptions& options) {
     AddWholeNumber(app, "--frames", options.frames, 1, std::numeric_limits<uint64_t>::max(),
                    "stop after N frames drawn, with status 0 (default: run until stopped)");
+}
+
+namespace {
+
+std::string NoEmptyPath(const std::string& path) {
+    return path.empty() ? "wants a file name" : "";
+}
+
+CLI::Option* AddPath(CLI::App& app, const std::string& name, std::string& target,
+                     const std::string& help) {
+    return app.add_option(name, target, help)->type_name("FILE")->check(NoEmptyPath);
+}
+
+}  // namespace
+
+void AddKeepOptions(CLI::App& app, ViewerOptions& options) {
+    auto* record = AddPath(app, "--record", options.record,
+                           "write every reply, exactly as received and with its time, to a new "
+                           "recording FILE");
+    app.add_flag("--force", options.force, "let --record replace an existing FILE")->needs(record);
+    auto* replay = AddPath(app, "--replay", options.replay,
+                           "draw the replies of a recording instead of asking a device");
+    for (const char* line : {"--device", "--baud"}) {
+        if (auto* option = app.get_option_no_throw(line)) replay->excludes(option);
+    }
+    AddDecimal(app, "--speed", options.speed, kSlowestReplay, kFastestReplay, true,
+               "replay X times as fast as recorded (0: as fast as it can)")
+        ->default_str("1")
+        ->needs(replay);
+    auto* snapshot = AddPath(app, "--snapshot", options.snapshot,
+                             "write the last frame drawn as a PNG picture to FILE at the end");
+    AddWholeNumber(app, "--snapshot-every", options.snapshotEvery, 1,
+                   std::numeric_limits<uint64_t>::max(),
+                   "instead, write frames N, 2N, 3N, ... each to a file of its own, named by "
+                   "--snapshot with %d (or %06d) for the frame's number")
+        ->needs(snapshot);
+    AddWholeNumber(app, "--scale", options.scale, 1, kLargestScale,
+                   "picture pixels per reading, on each side")
+        ->default_str(std::to_string(options.scale));
+    app.add_flag("--smooth", options.smooth, "blend the pictures between cell centres");
+    AddPath(app, "--csv", options.csv,
+            "append each frame's time and readings to FILE as a line of comma-separated values "
+            "(- for standard output, which then shows no drawing)");
 }
 
 void AddServeOptions(CLI::App& app, ViewerOptions& options) {

@@ -2,6 +2,7 @@
 #include <iostream>
 
 #include "CommandLine.hpp"
+#include "UsageError.hpp"
 #include "Viewer.hpp"
 #include "ViewerCommandLine.hpp"
 
@@ -13,10 +14,13 @@ int main(int argc, char** argv) {
         "shade characters, one frame after another.");
     AddLineOptions(*app, options);
     AddDisplayOptions(*app, options);
+    AddKeepOptions(*app, options);
     AddServeOptions(*app, options);
     if (auto status = ParseCommandLine(*app, argc, argv)) return *status;
     try {
         RunViewer(options, std::cout);
+    } catch (const UsageError& refused) {
+        return ReportFailure("heatmap", refused.what(), kUsageStatus);
     } catch (const std::exception& failure) {
         return ReportFailure("heatmap", DescribeFailure(failure, options.device), 1);
     } catch (...) {

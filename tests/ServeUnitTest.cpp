@@ -1,0 +1,289 @@
+// The parts of --serve that need no network: addresses, Host headers, the frame's JSON, the hub
+// that hands frames to streams, and the page's text.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <regex>
+#include <thread>
+
+#include "FrameHub.hpp"
+#include "FrameJson.hpp"
+#include "GridStats.hpp"
+#include "HostCheck.hpp"
+#include "Page.hpp"
+#include "Palette.hpp"
+#include "ServeAddress.hpp"
+
+using namespace std::chrono_literals;
+
+namespace {
+
+Frame FrameOf(std::vector<float> readings, uint64_t number = 1, Rotation rotation = Rotation::R0) {
+    Frame frame;
+    frame.readings = std::move(readings);
+    frame.grid = Arrange(frame.readings, Flip::NONE, rotation);
+    frame.number = number;
+    frame.time = std::chrono::system_clock::time_point(1798000000123ms);
+    return frame;
+}
+
+// The numbers of a JSON array, each read back as a float; NaN for null.
+std::vector<float> ReadingsIn(const std::string& json) {
+    const size_t open = json.find("\"readings\":[") + 12;
+    const std::string list = json.substr(open, json.find(']', open) - open);
+    std::vector<float> readings;
+    for (size_t at = 0; at <= list.size();) {
+        const size_t comma = std::min(list.find(',', at), list.size());
+        const std::string piece = list.substr(at, comma - at);
+        readings.push_back(piece == "null" ? std::nanf("") : std::strtof(piece.c_str(), nullptr));
+        at = comma + 1;
+    }
+    return readings;
+}
+
+bool SameBits(float a, float b) {
+    return std::memcmp(&a, &b, sizeof a) == 0 || (std::isnan(a) && std::isnan(b));
+}
+
+}  // namespace
+
+TEST(ServeAddress, TakesAPortOrAnAddressWithAPort) {
+    struct Case {
+        std::string text, host;
+        uint16_t port;
+        std::string url;
+    };
+    const Case cases[] = {
+        {"8080", "127.0.0.1", 8080, "http://127.0.0.1:8080/"},
+        {"1", "127.0.0.1", 1, "http://127.0.0.1:1/"},
+        {"0.0.0.0:65535", "0.0.0.0", 65535, "http://0.0.0.0:65535/"},
+        {"192.168.1.20:80", "192.168.1.20", 80, "http://192.168.1.20:80/"},
+        {"[::1]:8080", "::1", 8080, "http://[::1]:8080/"},
+        {"[::]:8080", "::", 8080, "http://[::]:8080/"},
+    };
+    for (const Case& c : cases) {
+        const std::optional<ServeAddress> address = ParseServeAddress(c.text);
+        ASSERT_TRUE(address) << c.text;
+        EXPECT_EQ(address->host, c.host) << c.text;
+        EXPECT_EQ(address->port, c.port) << c.text;
+        EXPECT_EQ(UrlOf(*address), c.url) << c.text;
+    }
+}
+
+TEST(ServeAddress, RefusesEverythingElse) {
+    for (const char* text : {"",
+                             "0",
+                             "65536",
+                             "99999999999",
+                             "-1",
+                             "+80",
+                             " 80",
+                             "80 ",
+                             "8o",
+                             "127.0.0.1:0",
+                             "127.0.0.1",
+                             "127.0.0.1:",
+                             ":80",
+                             "1.2.3:80",
+                             "256.1.1.1:80",
+                             "localhost:80",
+                             "example.org:80",
+                             "::1:80",
+                             "[::1]",
+                             "[::1]80",
+                             "[1.2.3.4]:80",
+                             "[::1:80",
+                             "0x7f.1:80"}) {
+        EXPECT_FALSE(ParseServeAddress(text)) << "'" << text << "'";
+    }
+}
+
+TEST(HostCheck, ServesIpLiteralsAndLocalhostOnly) {
+    for (const char* host : {"127.0.0.1", "127.0.0.1:8080", "192.168.1.20:80", "localhost",
+                             "localhost:8080", "LocalHost:1", "[::1]", "[::1]:8080", "[fe80::1]"}) {
+        EXPECT_TRUE(IsServedHost(host)) << host;
+    }
+    for (const char* host :
+         {"", "evil.example", "evil.example:8080", "localhost.evil.example", "127.0.0.1.nip.io",
+          "localhost.", "127.0.0.1:", "127.0.0.1:80:80", "127.0.0.1:8o", "127.0.0.1:123456", "::1",
+          "[::1", "[::1]:", "[::1]x", "[127.0.0.1]", "0x7f.1", " 127.0.0.1"}) {
+        EXPECT_FALSE(IsServedHost(host)) << "'" << host << "'";
+    }
+}
+
+TEST(FrameJson, WritesTheFrameAsDrawn) {
+    std::vector<float> readings(768, 20.0f);
+    readings[0] = 0.1f;
+    readings[1] = std::numeric_limits<float>::quiet_NaN();
+    readings[767] = 37.5f;
+    const std::string json = FrameJson(FrameOf(readings, 7));
+    const std::string head =
+        "{\"frame\":7,\"time\":\"2026-12-23T04:26:40.123Z\",\"rows\":24,\"cols\":32,"
+        "\"readings\":[0.1,null,20,20,";
+    EXPECT_EQ(json.substr(0, head.size()), head);
+    EXPECT_NE(json.find("],\"min\":0.1,\"max\":37.5,\"mean\":"), std::string::npos) << json;
+    EXPECT_EQ(json.back(), '}');
+    EXPECT_EQ(json.find('\n'), std::string::npos) << "one line, for the event stream";
+}
+
+TEST(FrameJson, NumbersReadBackAsTheSameFloats) {
+    const float samples[] = {0.1f,
+                             -0.0f,
+                             23.456789f,
+                             1e-45f,
+                             std::numeric_limits<float>::min(),
+                             std::numeric_limits<float>::max(),
+                             -std::numeric_limits<float>::max(),
+                             36.999999f,
+                             1.0f / 3.0f,
+                             std::nextafter(20.0f, 21.0f)};
+    std::vector<float> readings;
+    for (size_t i = 0; i < 768; ++i)
+        readings.push_back(samples[i % std::size(samples)] * (i % 7 == 0 ? 1.0f : 1.000001f));
+    const std::vector<float> back = ReadingsIn(FrameJson(FrameOf(readings)));
+    ASSERT_EQ(back.size(), readings.size());
+    for (size_t i = 0; i < readings.size(); ++i)
+        EXPECT_TRUE(SameBits(back[i], readings[i])) << i << ": " << readings[i];
+}
+
+TEST(FrameJson, OddReadingsStayValidJson) {
+    const float inf = std::numeric_limits<float>::infinity();
+    std::vector<float> readings(768, std::nanf(""));
+    readings[3] = inf;
+    readings[4] = -inf;
+    const std::string json = FrameJson(FrameOf(readings));
+    EXPECT_NE(json.find("[null,null,null,1e999,-1e999,null,"), std::string::npos) << json;
+    EXPECT_NE(json.find("\"min\":-1e999,\"max\":1e999,\"mean\":null}"), std::string::npos);
+    const std::string empty = FrameJson(FrameOf({}));
+    EXPECT_NE(empty.find("\"min\":null,\"max\":null,\"mean\":null}"), std::string::npos);
+}
+
+TEST(FrameJson, RotatedFramesSwapRowsAndColumns) {
+    std::vector<float> readings(768);
+    for (size_t i = 0; i < readings.size(); ++i)
+        readings[i] = static_cast<float>(i);
+    const std::string json = FrameJson(FrameOf(readings, 1, Rotation::R90));
+    EXPECT_NE(json.find("\"rows\":32,\"cols\":24,"), std::string::npos);
+    // Turned clockwise, the first row shown is the sensor's first column, bottom up.
+    const std::vector<float> back = ReadingsIn(json);
+    EXPECT_EQ(back[0], 736.0f);
+    EXPECT_EQ(back[1], 704.0f);
+    EXPECT_EQ(back[23], 0.0f);
+}
+
+TEST(GridStats, SkipsCellsWithoutReadings) {
+    std::vector<float> readings(768, std::nanf(""));
+    readings[10] = 30.0f;
+    readings[20] = 31.0f;
+    readings[30] = 31.0f;
+    readings[40] = 20.0f;
+    const GridStats stats = StatsOf(FrameOf(readings).grid);
+    EXPECT_EQ(stats.count, 4u);
+    EXPECT_EQ(stats.min, 20.0f);
+    EXPECT_EQ(stats.max, 31.0f);
+    EXPECT_EQ(stats.maxCell, 20u) << "the first of the largest";
+    EXPECT_EQ(stats.mean, 28.0f);
+}
+
+TEST(FrameHub, NewStreamStartsWithTheLatestFrame) {
+    FrameHub hub;
+    EXPECT_EQ(hub.Latest(), nullptr);
+    hub.Publish(FrameOf({1.5f}, 1));
+    hub.Publish(FrameOf({2.5f}, 2));
+    ASSERT_NE(hub.Latest(), nullptr);
+    EXPECT_EQ(hub.Latest()->number, 2u);
+    EXPECT_EQ(hub.Latest()->event, "data: " + hub.Latest()->json + "\n\n");
+    const auto stream = hub.Open();
+    const auto first = stream->Take(0ms);
+    ASSERT_TRUE(first);
+    ASSERT_EQ(first->size(), 1u);
+    EXPECT_EQ(first->front()->number, 2u);
+    EXPECT_TRUE(stream->Take(0ms)->empty()) << "nothing new";
+}
+
+TEST(FrameHub, SlowStreamLosesTheOldestFramesOnly) {
+    FrameHub hub;
+    const auto slow = hub.Open();
+    const auto fast = hub.Open();
+    for (uint64_t number = 1; number <= 10; ++number) {
+        hub.Publish(FrameOf({}, number));
+        ASSERT_EQ(fast->Take(0ms)->size(), 1u) << number;
+    }
+    const auto frames = slow->Take(0ms);
+    ASSERT_EQ(frames->size(), kQueuedFrames);
+    for (size_t i = 0; i < kQueuedFrames; ++i)
+        EXPECT_EQ((*frames)[i]->number, 10 - kQueuedFrames + 1 + i);
+    EXPECT_EQ(slow->Lost(), 10 - kQueuedFrames);
+    EXPECT_EQ(fast->Lost(), 0u);
+}
+
+TEST(FrameHub, OpensAtMostTheStreamLimitAndFreesSlots) {
+    FrameHub hub;
+    std::vector<std::unique_ptr<FrameStream>> streams;
+    for (size_t i = 0; i < kMaxStreams; ++i) {
+        streams.push_back(hub.Open());
+        ASSERT_NE(streams.back(), nullptr) << i;
+    }
+    EXPECT_EQ(hub.Open(), nullptr);
+    streams.pop_back();
+    EXPECT_NE(hub.Open(), nullptr) << "a closed stream frees its slot";
+}
+
+TEST(FrameHub, CloseEndsWaitingStreams) {
+    FrameHub hub;
+    const auto stream = hub.Open();
+    std::optional<std::vector<FramePtr>> taken = std::vector<FramePtr>{};
+    std::thread waiter([&] { taken = stream->Take(60s); });
+    std::this_thread::sleep_for(50ms);
+    hub.Close();
+    waiter.join();
+    EXPECT_FALSE(taken) << "Take returned frames after Close";
+    EXPECT_EQ(hub.Open(), nullptr);
+}
+
+TEST(Page, PaletteIsTheProgramsOwn) {
+    const std::string page = kPageTemplate;
+    const std::regex stops(R"(const STOPS = \[([^;]*)\];)");
+    std::smatch found;
+    ASSERT_TRUE(std::regex_search(page, found, stops));
+    const std::string list = found[1];
+    const std::regex stop(R"(\[(\d+), (\d+), (\d+)\])");
+    std::vector<Rgb> colours;
+    for (auto it = std::sregex_iterator(list.begin(), list.end(), stop);
+         it != std::sregex_iterator(); ++it) {
+        colours.push_back(Rgb{static_cast<uint8_t>(std::stoi((*it)[1])),
+                              static_cast<uint8_t>(std::stoi((*it)[2])),
+                              static_cast<uint8_t>(std::stoi((*it)[3]))});
+    }
+    ASSERT_EQ(colours.size(), 9u);
+    for (size_t i = 0; i < colours.size(); ++i)
+        EXPECT_EQ(colours[i], PaletteColour(static_cast<float>(i) / 8.0f)) << "stop " << i;
+}
+
+TEST(Page, FetchesNothingFromElsewhere) {
+    const std::string page = kPageTemplate;
+    for (const char* outside : {"http:", "https:", "//", "src=", "@import", "url(", "<link"}) {
+        // "//" starts comments in the script; only a quoted or attribute "//" would fetch.
+        const std::string quoted = std::string("\"") + outside;
+        EXPECT_EQ(page.find(quoted), std::string::npos) << outside;
+        EXPECT_EQ(page.find(std::string("'") + outside), std::string::npos) << outside;
+    }
+    EXPECT_EQ(page.find("<script src"), std::string::npos);
+    EXPECT_NE(page.find("new EventSource(\"frames\")"), std::string::npos);
+}
+
+TEST(Page, StartsWithTheProgramsRangeAndSmoothing) {
+    PictureSettings start;
+    const std::string standard = PageFor(start);
+    EXPECT_NE(standard.find("data-range=\"20:37\" data-smooth=\"off\""), std::string::npos);
+    start.range = Range{-5.5f, 40.25f};
+    start.smooth = true;
+    EXPECT_NE(PageFor(start).find("data-range=\"-5.5:40.25\" data-smooth=\"on\""),
+              std::string::npos);
+    start.rangeAuto = true;
+    EXPECT_NE(PageFor(start).find("data-range=\"auto\""), std::string::npos);
+    EXPECT_EQ(PageFor(start).find("{{"), std::string::npos);
+}

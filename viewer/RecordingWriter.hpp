@@ -1,0 +1,27 @@
+#pragma once
+
+#include <string>
+
+#include "RecordingFormat.hpp"
+
+// Writes replies to a new recording file as they come, each record with one write(2), so that
+// a crash or a lost device leaves every record before it whole.
+class RecordingWriter {
+public:
+    // Creates the file at path with the header. An existing file is refused unless replace is
+    // set (then it is emptied); that and a file that cannot be made throw UsageError.
+    RecordingWriter(const std::string& path, bool replace);
+    ~RecordingWriter();
+    RecordingWriter(const RecordingWriter&) = delete;
+    RecordingWriter& operator=(const RecordingWriter&) = delete;
+
+    // Throws std::runtime_error naming the file when the write fails.
+    void Write(const std::string& reply, WallTime time);
+
+private:
+    void WriteAll(const std::string& bytes);
+
+    std::string path_;
+    int fd_ = -1;
+    std::string record_;  // reused, so that recording allocates nothing per reply
+};

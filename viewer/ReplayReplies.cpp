@@ -1,0 +1,32 @@
+#include "ReplayReplies.hpp"
+
+#include <thread>
+
+ReplayReplies::ReplayReplies(const std::string& path, double speed)
+    : reader_(path), speed_(speed) {}
+
+bool ReplayReplies::Next(std::string& reply) {
+    if (!reader_.Next(record_)) return false;
+    WaitForItsTime();
+    reply.swap(record_.bytes);  // the old reply's buffer takes the next record
+    return true;
+}
+
+void ReplayReplies::WaitForItsTime() {
+    using Clock = std::chrono::steady_clock;
+    if (speed_ == 0) return;
+    // Measured from a base record, so that the waits do not add up their errors.
+    const std::chrono::duration<double> recorded = record_.time - baseRecorded_;
+    const Clock::time_point due =
+        baseReplayed_ + std::chrono::duration_cast<Clock::duration>(recorded / speed_);
+    const Clock::time_point now = Clock::now();
+    // The first record, and one that is late (the run was paused, or the clock was set back
+    // between two records), play at once and become the new base.
+    if (!started_ || now > due + kLateness || record_.time < baseRecorded_) {
+        started_ = true;
+        baseRecorded_ = record_.time;
+        baseReplayed_ = now;
+        return;
+    }
+    std::this_thread::sleep_until(due);
+}
