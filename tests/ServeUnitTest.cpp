@@ -16,8 +16,10 @@
 #include "Page.hpp"
 #include "Palette.hpp"
 #include "ServeAddress.hpp"
+#include "support/FrameJsonFields.hpp"
 
 using namespace std::chrono_literals;
+using testing_support::ReadingsOf;
 
 namespace {
 
@@ -28,20 +30,6 @@ Frame FrameOf(std::vector<float> readings, uint64_t number = 1, Rotation rotatio
     frame.number = number;
     frame.time = std::chrono::system_clock::time_point(1798000000123ms);
     return frame;
-}
-
-// The numbers of a JSON array, each read back as a float; NaN for null.
-std::vector<float> ReadingsIn(const std::string& json) {
-    const size_t open = json.find("\"readings\":[") + 12;
-    const std::string list = json.substr(open, json.find(']', open) - open);
-    std::vector<float> readings;
-    for (size_t at = 0; at <= list.size();) {
-        const size_t comma = std::min(list.find(',', at), list.size());
-        const std::string piece = list.substr(at, comma - at);
-        readings.push_back(piece == "null" ? std::nanf("") : std::strtof(piece.c_str(), nullptr));
-        at = comma + 1;
-    }
-    return readings;
 }
 
 bool SameBits(float a, float b) {
@@ -143,7 +131,7 @@ TEST(FrameJson, NumbersReadBackAsTheSameFloats) {
     std::vector<float> readings;
     for (size_t i = 0; i < 768; ++i)
         readings.push_back(samples[i % std::size(samples)] * (i % 7 == 0 ? 1.0f : 1.000001f));
-    const std::vector<float> back = ReadingsIn(FrameJson(FrameOf(readings)));
+    const std::vector<float> back = ReadingsOf(FrameJson(FrameOf(readings)));
     ASSERT_EQ(back.size(), readings.size());
     for (size_t i = 0; i < readings.size(); ++i)
         EXPECT_TRUE(SameBits(back[i], readings[i])) << i << ": " << readings[i];
@@ -168,7 +156,7 @@ TEST(FrameJson, RotatedFramesSwapRowsAndColumns) {
     const std::string json = FrameJson(FrameOf(readings, 1, Rotation::R90));
     EXPECT_NE(json.find("\"rows\":32,\"cols\":24,"), std::string::npos);
     // Turned clockwise, the first row shown is the sensor's first column, bottom up.
-    const std::vector<float> back = ReadingsIn(json);
+    const std::vector<float> back = ReadingsOf(json);
     EXPECT_EQ(back[0], 736.0f);
     EXPECT_EQ(back[1], 704.0f);
     EXPECT_EQ(back[23], 0.0f);
