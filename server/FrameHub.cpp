@@ -18,15 +18,18 @@ FramePtr MakePublished(const Frame& frame) {
 }  // namespace
 
 FrameStream::~FrameStream() {
-    std::lock_guard<std::mutex> lock(hub_.mutex_);
-    auto& streams = hub_.streams_;
-    streams.erase(std::remove(streams.begin(), streams.end(), this), streams.end());
+    {
+        std::lock_guard<std::mutex> lock(hub_.mutex_);
+        auto& streams = hub_.streams_;
+        streams.erase(std::remove(streams.begin(), streams.end(), this), streams.end());
+    }
+    hub_.left_.notify_all();
 }
 
 std::optional<std::vector<FramePtr>> FrameStream::Take(std::chrono::milliseconds limit) {
     std::unique_lock<std::mutex> lock(hub_.mutex_);
     hub_.arrived_.wait_for(lock, limit, [this] { return hub_.closed_ || !queue_.empty(); });
-    if (hub_.closed_) return std::nullopt;
+    if (hub_.closed_ && queue_.empty()) return std::nullopt;  // what was queued still goes out
     std::vector<FramePtr> frames(queue_.begin(), queue_.end());
     queue_.clear();
     return frames;
@@ -68,6 +71,11 @@ std::unique_ptr<FrameStream> FrameHub::Open() {
     if (latest_) stream->queue_.push_back(latest_);
     streams_.push_back(stream.get());
     return stream;
+}
+
+bool FrameHub::AwaitNoStreams(std::chrono::milliseconds limit) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    return left_.wait_for(lock, limit, [this] { return streams_.empty(); });
 }
 
 void FrameHub::Close() {

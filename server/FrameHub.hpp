@@ -37,7 +37,7 @@ public:
     FrameStream& operator=(const FrameStream&) = delete;
 
     // Waits up to limit for a frame, then takes every queued one, oldest first (none when the
-    // time ran out). Nothing once the hub is closed.
+    // time ran out). Nothing once the hub is closed and the queue empty.
     std::optional<std::vector<FramePtr>> Take(std::chrono::milliseconds limit);
     // Frames dropped because this client fell behind.
     uint64_t Lost() const;
@@ -61,8 +61,10 @@ public:
     // A new stream, which starts with the latest frame; null when kMaxStreams are open or the
     // hub is closed.
     std::unique_ptr<FrameStream> Open();
-    // Ends every stream (Take returns nothing) and refuses new ones.
+    // Ends every stream (Take returns nothing once its queue is empty) and refuses new ones.
     void Close();
+    // Waits up to limit for every stream to be gone; false if some are still open.
+    bool AwaitNoStreams(std::chrono::milliseconds limit);
 
 private:
     friend class FrameStream;
@@ -70,6 +72,7 @@ private:
 
     mutable std::mutex mutex_;
     std::condition_variable arrived_;
+    std::condition_variable left_;
     FramePtr latest_;
     std::vector<FrameStream*> streams_;
     bool closed_ = false;

@@ -88,6 +88,8 @@ FrameServer::FrameServer(const ServeSettings& settings) : http_(MakeServer()) {
 
 FrameServer::~FrameServer() {
     hub_.Close();
+    // The streams end in good order first: once stopped, the library cuts them short.
+    hub_.AwaitNoStreams(std::chrono::seconds(kStalledClientSeconds));
     http_->stop();
     listener_.join();
 }

@@ -18,8 +18,8 @@ class FrameServer {
 public:
     // Listening when it returns; throws when the address cannot be bound.
     explicit FrameServer(const ServeSettings& settings);
-    // Ends every stream and waits for the threads (a client stalled in a write may hold one up
-    // to the write timeout).
+    // Ends every stream and waits for the threads (a client stalled in a write may hold that
+    // up to the write timeout).
     ~FrameServer();
     FrameServer(const FrameServer&) = delete;
     FrameServer& operator=(const FrameServer&) = delete;

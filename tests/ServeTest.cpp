@@ -398,6 +398,25 @@ TEST(Serve, QuietDrawsNothingInTheTerminal) {
     }
 }
 
+TEST(Serve, EndsCleanlyAfterItsFramesAndEndsTheStreams) {
+    ServingHeatmap heatmap({"--frames", "2"});
+    ASSERT_TRUE(heatmap.serving()) << heatmap.process().Err();
+    const int stream = Connect(heatmap.port());
+    const std::string request = Get("/frames", "127.0.0.1");
+    send(stream, request.data(), request.size(), MSG_NOSIGNAL);
+    std::string got = ReadAll(stream, 5s, 1);
+    heatmap.Answer(KnownReply(0));
+    heatmap.Answer(KnownReply(1));
+    EXPECT_EQ(heatmap.process().ExitCode(10s), 0);
+    EXPECT_EQ(heatmap.process().Err(), "serving " + heatmap.Url() + "\n") << "nothing else";
+    got += ReadAll(stream, 5s);
+    close(stream);
+    EXPECT_EQ(EventsIn(got).size(), 2u);
+    const std::string end = "\r\n0\r\n\r\n";
+    EXPECT_EQ(got.substr(got.size() - std::min(got.size(), end.size())), end)
+        << "the stream ends in good order, not cut";
+}
+
 TEST(Serve, ClosedOutputStillEndsTheProgramAsBefore) {
     // Without --serve a closed pipe on standard output kills heatmap with SIGPIPE; serving must
     // not change that, although the HTTP library ignores the signal when it starts.

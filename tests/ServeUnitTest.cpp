@@ -232,6 +232,19 @@ TEST(FrameHub, CloseEndsWaitingStreams) {
     EXPECT_EQ(hub.Open(), nullptr);
 }
 
+TEST(FrameHub, QueuedFramesStillGoOutAfterClose) {
+    FrameHub hub;
+    const auto stream = hub.Open();
+    hub.Publish(FrameOf({}, 1));
+    hub.Publish(FrameOf({}, 2));
+    hub.Close();
+    const auto last = stream->Take(0ms);
+    ASSERT_TRUE(last);
+    EXPECT_EQ(last->size(), 2u);
+    EXPECT_FALSE(stream->Take(0ms));
+    EXPECT_FALSE(hub.AwaitNoStreams(0ms));
+}
+
 TEST(Page, PaletteIsTheProgramsOwn) {
     const std::string page = kPageTemplate;
     const std::regex stops(R"(const STOPS = \[([^;]*)\];)");
