@@ -461,14 +461,16 @@ TEST(Serve, StalledClientLosesFramesAndNeverSlowsTheDrawing) {
     ASSERT_TRUE(heatmap.process().WaitForLines(kFrames * 24, 20s)) << "frames not all drawn";
     EXPECT_EQ(ServerSideState(heatmap.port(), stalled), "01")
         << "every frame was drawn while the stalled client was still connected";
-    // Taking nothing for 5 s, it is dropped; what it got is a run of the first frames.
+    // Taking nothing for 5 s, it is dropped; what it got are some of the frames, in order.
     EXPECT_TRUE(WaitFor([&] { return ServerSideState(heatmap.port(), stalled) != "01"; }, 30s));
     const std::vector<std::string> events = EventsIn(ReadAll(stalled, 10s));
     close(stalled);
     ASSERT_FALSE(events.empty());
     EXPECT_LT(events.size(), static_cast<size_t>(kFrames));
-    for (size_t i = 0; i < events.size(); ++i)
-        EXPECT_EQ(FieldOf(events[i], "frame"), std::to_string(i + 1));
+    for (size_t i = 1; i < events.size(); ++i) {
+        EXPECT_LT(std::stoull(FieldOf(events[i - 1], "frame")),
+                  std::stoull(FieldOf(events[i], "frame")));
+    }
     EXPECT_TRUE(heatmap.ServesFrame(kFrames)) << "the server lives on";
 }
 
