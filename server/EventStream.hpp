@@ -2,10 +2,9 @@
 
 #include <httplib.h>
 
-#include "FrameHub.hpp"
+#include "EventStreams.hpp"
 
-// Answers GET /frames: a Server-Sent Events stream of one event per frame, starting with the
-// latest, with a retry hint so that browsers come back after a restart. 503 when kMaxStreams
-// are open already. A client that does not keep up loses frames in its queue; one that takes
-// nothing for the server's write timeout is dropped.
-void ServeEventStream(FrameHub& hub, httplib::Response& response);
+// Answers GET /frames: a Server-Sent Events stream (see EventStreams) on this connection,
+// which ends with it; 503 when kMaxStreams are open already.
+void ServeEventStream(EventStreams& streams, const httplib::Request& request,
+                      httplib::Response& response);

@@ -17,7 +17,7 @@ namespace {
 // Enough for every stream, and a few more for pages, pictures and refusals.
 constexpr size_t kWorkerThreads = kMaxStreams + 8;
 // A client that sends or takes nothing for this long is dropped, and its worker freed.
-constexpr time_t kStalledClientSeconds = 5;
+constexpr time_t kStalledClientSeconds = kStalledClient.count();
 // What the kernel may hold unsent for one client (it doubles the figure), instead of the
 // megabytes it would grow to for a stalled one: a dozen frames or so, besides its queue.
 constexpr int kSendBufferBytes = 64 * 1024;
@@ -68,7 +68,7 @@ void Configure(httplib::Server& http) {
 
 FrameServer::FrameServer(const ServeSettings& settings) : http_(MakeServer()) {
     Configure(*http_);
-    AddRoutes(*http_, hub_, settings);
+    AddRoutes(*http_, hub_, streams_, settings);
     errno = 0;
     if (!http_->bind_to_port(settings.address.host, settings.address.port)) {
         const int error = errno;
@@ -87,9 +87,7 @@ FrameServer::FrameServer(const ServeSettings& settings) : http_(MakeServer()) {
 }
 
 FrameServer::~FrameServer() {
-    hub_.Close();
-    // The streams end in good order first: once stopped, the library cuts them short.
-    hub_.AwaitNoStreams(std::chrono::seconds(kStalledClientSeconds));
+    streams_.Close();
     http_->stop();
     listener_.join();
 }

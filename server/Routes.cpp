@@ -58,13 +58,15 @@ void ServeLatestPng(const FrameHub& hub, const PictureSettings& picture, const R
 
 }  // namespace
 
-void AddRoutes(httplib::Server& server, FrameHub& hub, const ServeSettings& settings) {
+void AddRoutes(httplib::Server& server, const FrameHub& hub, EventStreams& streams,
+               const ServeSettings& settings) {
     server.Get("/", [page = PageFor(settings.picture)](const Request&, Response& response) {
         response.set_header("Content-Security-Policy", kPagePolicy);
         response.set_content(page, "text/html; charset=utf-8");
     });
-    server.Get("/frames",
-               [&hub](const Request&, Response& response) { ServeEventStream(hub, response); });
+    server.Get("/frames", [&streams](const Request& request, Response& response) {
+        ServeEventStream(streams, request, response);
+    });
     server.Get("/frame.json",
                [&hub](const Request&, Response& response) { ServeLatestJson(hub, response); });
     server.Get("/frame.png",

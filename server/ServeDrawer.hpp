@@ -13,7 +13,7 @@ class ServeDrawer : public FrameDrawer {
 public:
     // Starts the server and says where, as one line "serving URL" on log.
     ServeDrawer(const ServeSettings& settings, std::ostream& log);
-    void Draw(const Frame& frame) override { server_.hub().Publish(frame); }
+    void Draw(const Frame& frame) override { server_.Publish(frame); }
 
 private:
     FrameServer server_;

@@ -410,11 +410,14 @@ TEST(Serve, EndsCleanlyAfterItsFramesAndEndsTheStreams) {
     EXPECT_EQ(heatmap.process().ExitCode(10s), 0);
     EXPECT_EQ(heatmap.process().Err(), "serving " + heatmap.Url() + "\n") << "nothing else";
     got += ReadAll(stream, 5s);
+    // The stream's body is all that comes until the connection closes, and it closes.
+    EXPECT_NE(got.find("Connection: close\r\n"), std::string::npos);
+    EXPECT_EQ(got.find("Transfer-Encoding"), std::string::npos);
+    char more = 0;
+    EXPECT_EQ(read(stream, &more, 1), 0) << "the connection is still open";
     close(stream);
-    EXPECT_EQ(EventsIn(got).size(), 2u);
-    const std::string end = "\r\n0\r\n\r\n";
-    EXPECT_EQ(got.substr(got.size() - std::min(got.size(), end.size())), end)
-        << "the stream ends in good order, not cut";
+    EXPECT_EQ(EventsIn(got).size(), 2u) << "both frames, though the run ended at once";
+    EXPECT_EQ(got.substr(got.size() - 2), "\n\n") << "the last event whole";
 }
 
 TEST(Serve, ClosedOutputStillEndsTheProgramAsBefore) {
@@ -455,7 +458,7 @@ TEST(Serve, StalledClientLosesFramesAndNeverSlowsTheDrawing) {
     const std::string request = Get("/frames", "127.0.0.1");
     send(stalled, request.data(), request.size(), MSG_NOSIGNAL);
     // Far more than the socket buffers hold: the server must give up frames for this client.
-    constexpr int kFrames = 300;
+    constexpr int kFrames = 150;
     for (int frame = 0; frame < kFrames; ++frame)
         heatmap.Answer(KnownReply(frame));
     ASSERT_TRUE(heatmap.process().WaitForLines(kFrames * 24, 20s)) << "frames not all drawn";

@@ -1,7 +1,11 @@
 // The parts of --serve that need no network: addresses, Host headers, the frame's JSON, the hub
 // that hands frames to streams, and the page's text.
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstring>
@@ -9,6 +13,7 @@
 #include <regex>
 #include <thread>
 
+#include "EventStreams.hpp"
 #include "FrameHub.hpp"
 #include "FrameJson.hpp"
 #include "GridStats.hpp"
@@ -176,73 +181,152 @@ TEST(GridStats, SkipsCellsWithoutReadings) {
     EXPECT_EQ(stats.mean, 28.0f);
 }
 
-TEST(FrameHub, NewStreamStartsWithTheLatestFrame) {
+TEST(FrameHub, KeepsTheLatestFrameWithItsTexts) {
     FrameHub hub;
     EXPECT_EQ(hub.Latest(), nullptr);
     hub.Publish(FrameOf({1.5f}, 1));
-    hub.Publish(FrameOf({2.5f}, 2));
-    ASSERT_NE(hub.Latest(), nullptr);
-    EXPECT_EQ(hub.Latest()->number, 2u);
-    EXPECT_EQ(hub.Latest()->event, "data: " + hub.Latest()->json + "\n\n");
-    const auto stream = hub.Open();
-    const auto first = stream->Take(0ms);
-    ASSERT_TRUE(first);
-    ASSERT_EQ(first->size(), 1u);
-    EXPECT_EQ(first->front()->number, 2u);
-    EXPECT_TRUE(stream->Take(0ms)->empty()) << "nothing new";
+    const FramePtr second = hub.Publish(FrameOf({2.5f}, 2));
+    EXPECT_EQ(hub.Latest(), second);
+    EXPECT_EQ(second->number, 2u);
+    EXPECT_EQ(second->json, FrameJson(FrameOf({2.5f}, 2)));
+    EXPECT_EQ(second->event, "data: " + second->json + "\n\n");
 }
 
-TEST(FrameHub, SlowStreamLosesTheOldestFramesOnly) {
-    FrameHub hub;
-    const auto slow = hub.Open();
-    const auto fast = hub.Open();
-    for (uint64_t number = 1; number <= 10; ++number) {
-        hub.Publish(FrameOf({}, number));
-        ASSERT_EQ(fast->Take(0ms)->size(), 1u) << number;
+namespace {
+
+// One stream served on one end of a socket pair, the test reading the other as the browser.
+class StreamOnPair {
+public:
+    StreamOnPair(EventStreams& streams, int sendBuffer = 0) {
+        EXPECT_EQ(socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends_), 0);
+        if (sendBuffer > 0) {
+            setsockopt(ends_[0], SOL_SOCKET, SO_SNDBUF, &sendBuffer, sizeof sendBuffer);
+        }
+        ticket_ = streams.Reserve();
+        EXPECT_NE(ticket_, nullptr);
+        server_ = std::thread([this, &streams] {
+            streams.Serve(*ticket_, ends_[0], &lost_);
+            served_ = true;
+        });
     }
-    const auto frames = slow->Take(0ms);
-    ASSERT_EQ(frames->size(), kQueuedFrames);
-    for (size_t i = 0; i < kQueuedFrames; ++i)
-        EXPECT_EQ((*frames)[i]->number, 10 - kQueuedFrames + 1 + i);
-    EXPECT_EQ(slow->Lost(), 10 - kQueuedFrames);
-    EXPECT_EQ(fast->Lost(), 0u);
+    ~StreamOnPair() {
+        if (ends_[1] >= 0) close(ends_[1]);
+        server_.join();
+        close(ends_[0]);
+    }
+
+    // What the browser gets within limit, until it holds enough bytes.
+    std::string Read(std::chrono::milliseconds limit, size_t enough = SIZE_MAX) {
+        const auto deadline = std::chrono::steady_clock::now() + limit;
+        while (got_.size() < enough && std::chrono::steady_clock::now() < deadline) {
+            pollfd one{ends_[1], POLLIN, 0};
+            if (poll(&one, 1, 10) != 1) continue;
+            char buffer[65536];
+            const ssize_t n = read(ends_[1], buffer, sizeof buffer);
+            if (n <= 0) break;
+            got_.append(buffer, static_cast<size_t>(n));
+        }
+        return got_;
+    }
+    void HangUp() {
+        close(ends_[1]);
+        ends_[1] = -1;
+    }
+    bool Served(std::chrono::milliseconds limit) {
+        const auto deadline = std::chrono::steady_clock::now() + limit;
+        while (!served_ && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(5ms);
+        return served_;
+    }
+    uint64_t lost() const { return lost_; }
+
+private:
+    int ends_[2] = {-1, -1};
+    std::string got_;
+    std::shared_ptr<StreamTicket> ticket_;
+    uint64_t lost_ = 0;
+    std::atomic<bool> served_{false};
+    std::thread server_;
+};
+
+std::vector<float> BigReadings(uint64_t number) {
+    std::vector<float> readings(768);
+    for (size_t i = 0; i < readings.size(); ++i)
+        readings[i] = 20.123456f + static_cast<float>(i + number) * 0.001f;
+    return readings;
 }
 
-TEST(FrameHub, OpensAtMostTheStreamLimitAndFreesSlots) {
+}  // namespace
+
+TEST(EventStreams, HintThenTheLatestThenEveryFrame) {
     FrameHub hub;
-    std::vector<std::unique_ptr<FrameStream>> streams;
+    EventStreams streams;
+    streams.Publish(hub.Publish(FrameOf({1.5f}, 1)));
+    streams.Publish(hub.Publish(FrameOf({2.5f}, 2)));
+    StreamOnPair browser(streams);
+    const std::string expected =
+        "retry: 1000\n\n" + hub.Latest()->event;  // frame 2, which was the latest
+    EXPECT_EQ(browser.Read(5s, expected.size()), expected);
+    std::string more = expected;
+    for (uint64_t number = 3; number <= 5; ++number) {
+        streams.Publish(hub.Publish(FrameOf({0.5f}, number)));
+        more += hub.Latest()->event;
+        EXPECT_EQ(browser.Read(5s, more.size()), more) << "frame " << number;
+    }
+    browser.HangUp();
+    streams.Publish(hub.Publish(FrameOf({}, 6)));
+    EXPECT_TRUE(browser.Served(5s)) << "a browser gone is noticed at the next frame";
+}
+
+TEST(EventStreams, StalledBrowserLosesOldFramesThenIsDropped) {
+    FrameHub hub;
+    EventStreams streams(300ms);
+    StreamOnPair browser(streams, 4096);
+    browser.Read(5s, 13);  // the hint: the stream is on
+    const auto start = std::chrono::steady_clock::now();
+    for (uint64_t number = 1; number <= 40; ++number)
+        streams.Publish(hub.Publish(FrameOf(BigReadings(number), number)));
+    EXPECT_TRUE(browser.Served(5s)) << "not dropped";
+    EXPECT_GE(std::chrono::steady_clock::now() - start, 300ms) << "dropped before its time";
+    EXPECT_GT(browser.lost(), 0u);
+    const std::string got = browser.Read(1s);
+    EXPECT_LT(got.size(), 40 * hub.Latest()->event.size());
+}
+
+TEST(EventStreams, SlowBrowserLosesFramesButNotItsStream) {
+    FrameHub hub;
+    EventStreams streams;
+    StreamOnPair browser(streams, 4096);
+    browser.Read(5s, 13);
+    for (uint64_t number = 1; number <= 40; ++number)
+        streams.Publish(hub.Publish(FrameOf(BigReadings(number), number)));
+    const std::string last = hub.Latest()->event;
+    const std::string got = browser.Read(10s);  // reading again, it catches up to the latest
+    ASSERT_GE(got.size(), last.size());
+    EXPECT_EQ(got.substr(got.size() - last.size()), last);
+    EXPECT_FALSE(browser.Served(0ms));
+    size_t events = 0;
+    for (size_t at = got.find("data: "); at != std::string::npos; at = got.find("data: ", at + 1))
+        ++events;
+    EXPECT_LT(events, 40u) << "every frame kept, the queue is not bounded";
+}
+
+TEST(EventStreams, AtMostTheStreamLimitAndCloseEndsThemAll) {
+    EventStreams streams;
+    std::vector<std::shared_ptr<StreamTicket>> tickets;
     for (size_t i = 0; i < kMaxStreams; ++i) {
-        streams.push_back(hub.Open());
-        ASSERT_NE(streams.back(), nullptr) << i;
+        tickets.push_back(streams.Reserve());
+        ASSERT_NE(tickets.back(), nullptr) << i;
     }
-    EXPECT_EQ(hub.Open(), nullptr);
-    streams.pop_back();
-    EXPECT_NE(hub.Open(), nullptr) << "a closed stream frees its slot";
-}
-
-TEST(FrameHub, CloseEndsWaitingStreams) {
-    FrameHub hub;
-    const auto stream = hub.Open();
-    std::optional<std::vector<FramePtr>> taken = std::vector<FramePtr>{};
-    std::thread waiter([&] { taken = stream->Take(60s); });
-    std::this_thread::sleep_for(50ms);
-    hub.Close();
-    waiter.join();
-    EXPECT_FALSE(taken) << "Take returned frames after Close";
-    EXPECT_EQ(hub.Open(), nullptr);
-}
-
-TEST(FrameHub, QueuedFramesStillGoOutAfterClose) {
-    FrameHub hub;
-    const auto stream = hub.Open();
-    hub.Publish(FrameOf({}, 1));
-    hub.Publish(FrameOf({}, 2));
-    hub.Close();
-    const auto last = stream->Take(0ms);
-    ASSERT_TRUE(last);
-    EXPECT_EQ(last->size(), 2u);
-    EXPECT_FALSE(stream->Take(0ms));
-    EXPECT_FALSE(hub.AwaitNoStreams(0ms));
+    EXPECT_EQ(streams.Reserve(), nullptr);
+    tickets.pop_back();
+    StreamOnPair browser(streams);
+    EXPECT_EQ(streams.Reserve(), nullptr) << "the freed place is taken again";
+    browser.Read(5s, 13);
+    streams.Close();
+    EXPECT_TRUE(browser.Served(5s));
+    tickets.clear();
+    EXPECT_EQ(streams.Reserve(), nullptr) << "closed";
 }
 
 TEST(Page, PaletteIsTheProgramsOwn) {

@@ -245,7 +245,7 @@ def take_screenshot(browser, demo, path):
         tab = browser.open(server.url, WIDTH, HEIGHT)
         tab.wait_for("Number(document.getElementById('frame').textContent) >= 20")
         box = canvas_box(tab)
-        tab.move_pointer(box["left"] + box["width"] * 0.4, box["top"] + box["height"] * 0.5)
+        tab.move_pointer(box["left"] + box["width"] * 0.7, box["top"] + box["height"] * 0.45)
         time.sleep(0.3)
         with open(path, "wb") as out:
             out.write(tab.screenshot())
