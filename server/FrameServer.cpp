@@ -19,7 +19,7 @@ constexpr size_t kWorkerThreads = kMaxStreams + 8;
 // A client that sends or takes nothing for this long is dropped, and its worker freed.
 constexpr time_t kStalledClientSeconds = kStalledClient.count();
 // What the kernel may hold unsent for one client (it doubles the figure), instead of the
-// megabytes it would grow to for a stalled one: a dozen frames or so, besides its queue.
+// megabytes it would grow to for a stalled one: a few dozen frames, besides its queue.
 constexpr int kSendBufferBytes = 64 * 1024;
 
 // Making an httplib server ignores SIGPIPE for the whole process. The program keeps its own

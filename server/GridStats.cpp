@@ -5,14 +5,10 @@
 GridStats StatsOf(const Grid& grid) {
     GridStats stats;
     double sum = 0;  // in double, so that 768 additions lose nothing a float would show
-    for (size_t i = 0; i < grid.cells.size(); ++i) {
-        const float reading = grid.cells[i];
+    for (const float reading : grid.cells) {
         if (std::isnan(reading)) continue;
         if (stats.count == 0 || reading < stats.min) stats.min = reading;
-        if (stats.count == 0 || reading > stats.max) {
-            stats.max = reading;
-            stats.maxCell = i;
-        }
+        if (stats.count == 0 || reading > stats.max) stats.max = reading;
         sum += reading;
         ++stats.count;
     }

@@ -10,7 +10,6 @@ struct GridStats {
     float min = 0;
     float max = 0;
     float mean = 0;
-    size_t maxCell = 0;  // index into the grid's cells of the first largest reading
 };
 
 GridStats StatsOf(const Grid& grid);

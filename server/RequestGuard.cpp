@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "HostCheck.hpp"
+#include "TextAnswer.hpp"
 
 using httplib::Request;
 using httplib::Response;
@@ -62,10 +63,8 @@ const char* TextOf(int status) {
 }
 
 void Refuse(Response& response, int status) {
-    response.status = status;
     if (status == 405) response.set_header("Allow", kAllowedMethods);
-    response.set_content(std::to_string(status) + " " + TextOf(status) + "\n",
-                         "text/plain; charset=utf-8");
+    AnswerWithText(response, status, TextOf(status));
 }
 
 }  // namespace

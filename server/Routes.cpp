@@ -5,6 +5,7 @@
 #include "EventStream.hpp"
 #include "Numbers.hpp"
 #include "Page.hpp"
+#include "TextAnswer.hpp"
 
 using httplib::Request;
 using httplib::Response;
@@ -17,11 +18,8 @@ constexpr const char* kPagePolicy =
     "connect-src 'self'; img-src 'self' data: blob:; base-uri 'none'; form-action 'none'; "
     "frame-ancestors 'none'";
 
-constexpr const char* kNoFrameYet = "503 no frame yet\n";
-
 void NoFrameYet(Response& response) {
-    response.status = 503;
-    response.set_content(kNoFrameYet, "text/plain; charset=utf-8");
+    AnswerWithText(response, 503, "no frame yet");
 }
 
 void ServeLatestJson(const FrameHub& hub, Response& response) {
@@ -44,11 +42,8 @@ void ServeLatestPng(const FrameHub& hub, const PictureSettings& picture, const R
                     Response& response) {
     const std::optional<uint32_t> scale = ScaleOf(request, picture.scale);
     if (!scale) {
-        response.status = 400;
-        response.set_content(
-            "400 scale wants a whole number from 1 to " + std::to_string(kLargestScale) + "\n",
-            "text/plain; charset=utf-8");
-        return;
+        return AnswerWithText(
+            response, 400, "scale wants a whole number from 1 to " + std::to_string(kLargestScale));
     }
     const FramePtr latest = hub.Latest();
     if (!latest) return NoFrameYet(response);

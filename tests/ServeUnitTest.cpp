@@ -177,7 +177,6 @@ TEST(GridStats, SkipsCellsWithoutReadings) {
     EXPECT_EQ(stats.count, 4u);
     EXPECT_EQ(stats.min, 20.0f);
     EXPECT_EQ(stats.max, 31.0f);
-    EXPECT_EQ(stats.maxCell, 20u) << "the first of the largest";
     EXPECT_EQ(stats.mean, 28.0f);
 }
 
