@@ -29,13 +29,20 @@ bool EndOf(int fd, bool peer, std::string& address, int& port) {
     return true;
 }
 
+// The library may write an IPv6 zone behind an address ("fe80::1%eth0").
+std::string WithoutZone(const std::string& address) {
+    return address.substr(0, address.find('%'));
+}
+
 bool IsConnection(int fd, const httplib::Request& request) {
     std::string address;
     int port = -1;
-    if (!EndOf(fd, false, address, port) || port != request.local_port) return false;
-    if (!EndOf(fd, true, address, port) || port != request.remote_port) return false;
-    // The library may write an IPv6 zone behind the address ("fe80::1%eth0").
-    return address == request.remote_addr.substr(0, request.remote_addr.find('%'));
+    if (!EndOf(fd, false, address, port) || port != request.local_port ||
+        address != WithoutZone(request.local_addr)) {
+        return false;
+    }
+    return EndOf(fd, true, address, port) && port == request.remote_port &&
+           address == WithoutZone(request.remote_addr);
 }
 
 }  // namespace
