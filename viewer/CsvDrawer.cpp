@@ -56,7 +56,7 @@ std::string CsvHeader(const Grid& grid) {
 }
 
 void AppendCsvLine(std::string& line, const Frame& frame) {
-    line += IsoTime(frame.time, kCsvTimeDigits);
+    AppendIsoTime(line, frame.time, kCsvTimeDigits);
     char number[32];
     for (float reading : frame.grid.cells) {
         line += ',';

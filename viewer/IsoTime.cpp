@@ -3,7 +3,6 @@
 #include <time.h>
 
 #include <cctype>
-#include <cstdio>
 
 using std::chrono::duration_cast;
 using std::chrono::floor;
@@ -21,6 +20,14 @@ long DigitsAt(const std::string& text, size_t at, size_t count) {
         value = value * 10 + (text[i] - '0');
     }
     return value;
+}
+
+// value with exactly width digits, zeros in front (a year beyond 9999 keeps its last four).
+void AppendDigits(std::string& text, long long value, int width) {
+    char digits[20];
+    for (int i = width - 1; i >= 0; --i, value /= 10)
+        digits[i] = static_cast<char>('0' + value % 10);
+    text.append(digits, static_cast<size_t>(width));
 }
 
 bool Within(long value, long low, long high) {
@@ -73,22 +80,36 @@ long long ParseFractionAndZone(const std::string& text, size_t at) {
 }  // namespace
 
 std::string IsoTime(WallTime time, int fractionDigits) {
+    std::string text;
+    AppendIsoTime(text, time, fractionDigits);
+    return text;
+}
+
+void AppendIsoTime(std::string& text, WallTime time, int fractionDigits) {
+    // By hand rather than with snprintf: a recording formats one for every reply.
     const auto whole = floor<seconds>(time);
-    const long long fraction = duration_cast<nanoseconds>(time - whole).count();
     const time_t clock = std::chrono::system_clock::to_time_t(whole);
     tm parts{};
     gmtime_r(&clock, &parts);
-    char text[64];
-    int length =
-        std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d", parts.tm_year + 1900,
-                      parts.tm_mon + 1, parts.tm_mday, parts.tm_hour, parts.tm_min, parts.tm_sec);
+    AppendDigits(text, parts.tm_year + 1900, 4);
+    text += '-';
+    AppendDigits(text, parts.tm_mon + 1, 2);
+    text += '-';
+    AppendDigits(text, parts.tm_mday, 2);
+    text += 'T';
+    AppendDigits(text, parts.tm_hour, 2);
+    text += ':';
+    AppendDigits(text, parts.tm_min, 2);
+    text += ':';
+    AppendDigits(text, parts.tm_sec, 2);
     if (fractionDigits > 0) {
-        char digits[16];
-        std::snprintf(digits, sizeof digits, "%09lld", fraction);
-        length += std::snprintf(text + length, sizeof text - static_cast<size_t>(length), ".%.*s",
-                                fractionDigits, digits);
+        long long fraction = duration_cast<nanoseconds>(time - whole).count();
+        for (int cut = fractionDigits; cut < 9; ++cut)
+            fraction /= 10;
+        text += '.';
+        AppendDigits(text, fraction, fractionDigits);
     }
-    return std::string(text, static_cast<size_t>(length)) + "Z";
+    text += 'Z';
 }
 
 std::optional<WallTime> ParseIsoTime(const std::string& text) {

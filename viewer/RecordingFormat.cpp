@@ -1,14 +1,16 @@
 #include "RecordingFormat.hpp"
 
+#include <charconv>
+
 std::string RecordingHeader() {
     return std::string(kRecordingName) + " " + std::to_string(kRecordingVersion) + "\n";
 }
 
-void AppendRecord(std::string& out, const std::string& reply, WallTime time) {
-    out += IsoTime(time, kRecordingTimeDigits);
+void AppendRecordLine(std::string& out, size_t size, WallTime time) {
+    AppendIsoTime(out, time, kRecordingTimeDigits);
+    char digits[24];
+    const auto written = std::to_chars(digits, digits + sizeof digits, size);
     out += ' ';
-    out += std::to_string(reply.size());
-    out += '\n';
-    out += reply;
+    out.append(digits, written.ptr);
     out += '\n';
 }

@@ -28,8 +28,9 @@ constexpr size_t kMaxRecordBytes = 2 * kMaxReplyBytes;
 // "tavrel-recording 1\n".
 std::string RecordingHeader();
 
-// Appends the record of reply, complete at time, to out.
-void AppendRecord(std::string& out, const std::string& reply, WallTime time);
+// Appends the line that begins the record of a reply of size bytes complete at time, with its
+// line feed; the reply and a line feed follow it.
+void AppendRecordLine(std::string& out, size_t size, WallTime time);
 
 struct Record {
     WallTime time;

@@ -20,7 +20,8 @@ RecordingWriter::RecordingWriter(const std::string& path, bool replace) : path_(
                                  : std::string(std::strerror(errno))));
     }
     try {
-        WriteAll(RecordingHeader());
+        const std::string header = RecordingHeader();
+        WriteAll({header});
     } catch (...) {
         close(fd_);
         throw;
@@ -32,14 +33,14 @@ RecordingWriter::~RecordingWriter() {
 }
 
 void RecordingWriter::Write(const std::string& reply, WallTime time) {
-    record_.clear();
-    AppendRecord(record_, reply, time);
-    WriteAll(record_);
+    line_.clear();  // keeps its room: nothing is allocated per reply
+    AppendRecordLine(line_, reply.size(), time);
+    WriteAll({line_, reply, "\n"});
 }
 
-void RecordingWriter::WriteAll(const std::string& bytes) {
-    // A regular file takes it in one call; WriteWhole goes on after a signal or a full disk.
-    if (!WriteWhole(fd_, bytes)) {
+void RecordingWriter::WriteAll(std::initializer_list<std::string_view> pieces) {
+    // A regular file takes it in one call; WriteWhole goes on after a signal or a short write.
+    if (!WriteWhole(fd_, pieces)) {
         throw std::runtime_error("writing the recording " + path_ +
                                  " failed: " + std::strerror(errno));
     }

@@ -1,11 +1,14 @@
 #pragma once
 
+#include <initializer_list>
 #include <string>
+#include <string_view>
 
 #include "RecordingFormat.hpp"
 
-// Writes replies to a new recording file as they come, each record with one write(2), so that
-// a crash or a lost device leaves every record before it whole.
+// Writes replies to a new recording file as they come, each record with one writev(2) of its
+// line, the reply as it is, and the line feed: nothing is held back, so a crash or a lost
+// device leaves every record before it whole.
 class RecordingWriter {
 public:
     // Creates the file at path with the header. An existing file is refused unless replace is
@@ -19,9 +22,9 @@ public:
     void Write(const std::string& reply, WallTime time);
 
 private:
-    void WriteAll(const std::string& bytes);
+    void WriteAll(std::initializer_list<std::string_view> pieces);
 
     std::string path_;
     int fd_ = -1;
-    std::string record_;  // reused, so that recording allocates nothing per reply
+    std::string line_;  // of the record being written
 };

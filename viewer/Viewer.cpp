@@ -28,6 +28,8 @@ void RunViewer(const ViewerOptions& options, std::ostream& out) {
     CheckKeepOptions(options);
     LoopSettings settings;
     settings.frameLimit = options.frames;
+    settings.flip = options.flip;
+    settings.rotation = options.rotation;
     settings.onReply = BuildRecorder(options);  // first: an existing recording stops the run
     TeeDrawer drawer = BuildDrawers(options, out);
     if (options.replay.empty()) {

@@ -1,0 +1,238 @@
+// heatmap and heatmap-demo keeping what they saw: a recording replayed draws what the live
+// run drew, a broken one says where, and nothing existing is overwritten.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <sstream>
+
+#include "Palette.hpp"
+#include "RecordingReader.hpp"
+#include "Reply.hpp"
+#include "support/ChildProcess.hpp"
+#include "support/DecodedPng.hpp"
+#include "support/Frames.hpp"
+#include "support/Pty.hpp"
+#include "support/TempDir.hpp"
+
+using namespace std::chrono_literals;
+using testing_support::ChildProcess;
+using testing_support::Pty;
+using testing_support::ReadFile;
+using testing_support::TempDir;
+using testing_support::WriteFile;
+
+namespace {
+
+struct Ran {
+    int status;
+    std::string out, err;
+};
+
+Ran RunProgram(const std::vector<std::string>& argv) {
+    ChildProcess program(argv);
+    const int status = program.ExitCode(30s);
+    return {status, program.Out(), program.Err()};
+}
+
+// What the demo drew while recording frames to path.
+Ran RecordDemo(const std::string& path, int frames) {
+    return RunProgram(
+        {HEATMAP_DEMO_PATH, "--fps", "0", "--frames", std::to_string(frames), "--record", path});
+}
+
+std::vector<Record> ReadRecords(const std::string& path) {
+    RecordingReader reader(path);
+    std::vector<Record> records;
+    for (Record record; reader.Next(record);)
+        records.push_back(record);
+    return records;
+}
+
+// Where each record begins in the file.
+std::vector<size_t> RecordOffsets(const std::string& file) {
+    std::vector<size_t> offsets;
+    size_t at = file.find('\n') + 1;
+    while (at < file.size()) {
+        offsets.push_back(at);
+        const size_t lineEnd = file.find('\n', at);
+        const size_t count = std::stoul(file.substr(file.find(' ', at) + 1));
+        at = lineEnd + 1 + count + 1;
+    }
+    return offsets;
+}
+
+bool Exists(const std::string& path) {
+    struct stat info {};
+    return stat(path.c_str(), &info) == 0;
+}
+
+}  // namespace
+
+TEST(RecordAndReplay, AReplayDrawsExactlyWhatTheLiveRunDrew) {
+    TempDir dir;
+    const Ran live = RecordDemo(dir / "demo.rec", 12);
+    ASSERT_EQ(live.status, 0) << live.err;
+    ASSERT_EQ(std::count(live.out.begin(), live.out.end(), '\n'), 12 * 24);
+    EXPECT_EQ(ReadRecords(dir / "demo.rec").size(), 12u);
+    for (const char* program : {HEATMAP_PATH, HEATMAP_DEMO_PATH}) {
+        const Ran replay = RunProgram({program, "--replay", dir / "demo.rec", "--speed", "0"});
+        EXPECT_EQ(replay.status, 0) << program << ": " << replay.err;
+        EXPECT_EQ(replay.err, "") << program;
+        EXPECT_TRUE(replay.out == live.out) << program << ": the drawing differs";
+    }
+    const Ran some =
+        RunProgram({HEATMAP_PATH, "--replay", dir / "demo.rec", "--frames", "5", "--speed", "0"});
+    EXPECT_EQ(some.status, 0) << some.err;
+    EXPECT_TRUE(some.out == live.out.substr(0, some.out.size())) << "the first frames";
+    EXPECT_EQ(std::count(some.out.begin(), some.out.end(), '\n'), 5 * 24);
+}
+
+TEST(RecordAndReplay, BinaryRepliesAndABadOneComeBackAsTheyWere) {
+    TempDir dir;
+    Pty pty;
+    pty.Preset(termios2{});
+    const std::string binary("21|\0\n|\n\n@", 10);  // NUL and line feeds; piece 2 is no number
+    const std::vector<std::string> sent = {testing_support::KnownReply(1), "21|22|\n@xy", binary};
+    ChildProcess live({HEATMAP_PATH, "-d", pty.slavePath(), "--record", dir / "bin.rec"});
+    for (const std::string& reply : sent) {
+        ASSERT_EQ(pty.Receive(), "@");
+        pty.Send(reply);
+    }
+    ASSERT_EQ(live.ExitCode(10s), 1);
+    const std::vector<Record> records = ReadRecords(dir / "bin.rec");
+    ASSERT_EQ(records.size(), sent.size());
+    for (size_t i = 0; i < sent.size(); ++i)
+        EXPECT_EQ(records[i].bytes, sent[i]) << "reply " << i << ", bytes after the marker kept";
+    EXPECT_EQ(live.Err(), "heatmap: reading 2 of the frame is not a number: \"\\x00\\n\"\n");
+
+    const Ran replay = RunProgram({HEATMAP_PATH, "--replay", dir / "bin.rec", "--speed", "0"});
+    EXPECT_EQ(replay.status, 1);
+    EXPECT_EQ(replay.err, live.Err());
+    EXPECT_TRUE(replay.out == live.Out()) << "the drawing differs";
+    // "xy" after the marker are the two characters cut: frame 2 is 21 and 22.
+    EXPECT_TRUE(replay.out == testing_support::KnownDrawing(1) + "\u2591\u2591") << replay.out;
+}
+
+TEST(RecordAndReplay, ACutRecordingIsReplayedToItsLastWholeRecordThenNamed) {
+    TempDir dir;
+    const Ran live = RecordDemo(dir / "demo.rec", 3);
+    ASSERT_EQ(live.status, 0) << live.err;
+    const std::string file = ReadFile(dir / "demo.rec");
+    const std::vector<size_t> offsets = RecordOffsets(file);
+    ASSERT_EQ(offsets.size(), 3u);
+    // Cut 100 bytes into the third reply, as a crash while writing it would.
+    const size_t lineEnd = file.find('\n', offsets[2]);
+    WriteFile(dir / "cut.rec", file.substr(0, lineEnd + 1 + 100));
+    const Ran replay = RunProgram({HEATMAP_PATH, "--replay", dir / "cut.rec", "--speed", "0"});
+    EXPECT_EQ(replay.status, 1);
+    const size_t frameBytes = live.out.size() / 3;
+    EXPECT_TRUE(replay.out == live.out.substr(0, 2 * frameBytes)) << "the two whole frames";
+    const std::string count =
+        file.substr(file.find(' ', offsets[2]) + 1, lineEnd - file.find(' ', offsets[2]) - 1);
+    EXPECT_EQ(replay.err, "heatmap: " + dir / "cut.rec" + ": damaged record at byte " +
+                              std::to_string(offsets[2]) + ": the file ends after 100 of its " +
+                              count + " bytes\n");
+}
+
+TEST(RecordAndReplay, AFileThatIsNoRecordingDrawsNothing) {
+    TempDir dir;
+    WriteFile(dir / "text", testing_support::KnownReply());
+    const Ran replay = RunProgram({HEATMAP_PATH, "--replay", dir / "text"});
+    EXPECT_EQ(replay.status, 1);
+    EXPECT_EQ(replay.out, "");
+    EXPECT_EQ(replay.err, "heatmap: " + dir / "text" +
+                              ": not a recording (its first line is not \"tavrel-recording 1\")\n");
+}
+
+TEST(RecordAndReplay, AnExistingFileIsRefusedBeforeTheDeviceIsOpened) {
+    TempDir dir;
+    WriteFile(dir / "taken", "keep");
+    Pty pty;
+    pty.Preset(termios2{});
+    const Ran refused =
+        RunProgram({HEATMAP_PATH, "-d", pty.slavePath(), "--record", dir / "taken"});
+    EXPECT_EQ(refused.status, 2);
+    EXPECT_EQ(refused.err, "heatmap: cannot record to " + dir / "taken" +
+                               ": it exists already (--force replaces it)\n");
+    EXPECT_EQ(pty.Receive(300), "") << "the device was asked";
+    EXPECT_EQ(ReadFile(dir / "taken"), "keep");
+
+    ChildProcess forced({HEATMAP_PATH, "-d", pty.slavePath(), "--record", dir / "taken", "--force",
+                         "--frames", "1"});
+    ASSERT_EQ(pty.Receive(), "@");
+    pty.Send(testing_support::KnownReply());
+    EXPECT_EQ(forced.ExitCode(10s), 0) << forced.Err();
+    const std::vector<Record> records = ReadRecords(dir / "taken");
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(records[0].bytes, testing_support::KnownReply());
+}
+
+TEST(RecordAndReplay, BadKeepOptionsAreUsageErrors) {
+    TempDir dir;
+    WriteFile(dir / "r", "tavrel-recording 1\n");
+    const std::string r = dir / "r";
+    struct Case {
+        std::vector<std::string> args;
+        std::string message;
+    };
+    const Case cases[] = {
+        {{"--replay", r, "--speed", "-1"},
+         "--speed wants 0 or a number from 0.001 to 1e+06, not '-1' (try --help)"},
+        {{"--replay", r, "--speed", "fast"},
+         "--speed wants 0 or a number from 0.001 to 1e+06, not 'fast' (try --help)"},
+        {{"--speed", "2"}, "--speed requires --replay (try --help)"},
+        {{"--force"}, "--force requires --record (try --help)"},
+        {{"--replay", r, "-d", "/dev/ttyUSB0"}, "--device excludes --replay (try --help)"},
+        {{"--replay", r, "--record", r}, "--record and --replay name the same file, " + r},
+        {{"--snapshot-every", "2"}, "--snapshot-every requires --snapshot (try --help)"},
+        {{"--snapshot", dir / "f.png", "--snapshot-every", "2", "--replay", r},
+         "--snapshot wants a name with one %d or %0Nd for the frame's number (with "
+         "--snapshot-every), not '" +
+             dir / "f.png'"},
+        {{"--scale", "0"}, "--scale wants a whole number from 1 to 100, not '0' (try --help)"},
+        {{"--scale", "101"}, "--scale wants a whole number from 1 to 100, not '101' (try --help)"},
+        {{"--record", ""}, "--record: wants a file name (try --help)"},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> argv = {HEATMAP_PATH};
+        argv.insert(argv.end(), c.args.begin(), c.args.end());
+        const Ran run = RunProgram(argv);
+        EXPECT_EQ(run.status, 2) << c.message;
+        EXPECT_EQ(run.err, "heatmap: " + c.message + "\n");
+        EXPECT_EQ(run.out, "");
+    }
+    EXPECT_FALSE(Exists(dir / "f.png"));
+}
+
+TEST(KeepPrograms, NumbersOnStandardOutputReplaceTheDrawing) {
+    const Ran run = RunProgram({HEATMAP_DEMO_PATH, "--fps", "0", "--frames", "3", "--csv", "-"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    std::istringstream lines(run.out);
+    std::vector<std::string> all;
+    for (std::string line; std::getline(lines, line);)
+        all.push_back(line);
+    ASSERT_EQ(all.size(), 4u) << "a header and three frames, nothing else";
+    EXPECT_EQ(all[0].substr(0, 15), "time,r0c0,r0c1,");
+    for (const std::string& line : all)
+        EXPECT_EQ(std::count(line.begin(), line.end(), ','), 768) << line.substr(0, 40);
+}
+
+TEST(KeepPrograms, TheSnapshotIsTheLastFrameRecorded) {
+    TempDir dir;
+    const Ran run = RunProgram({HEATMAP_DEMO_PATH, "--fps", "0", "--frames", "4", "--record",
+                                dir / "r", "--snapshot", dir / "last.png", "--scale", "5"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const std::vector<Record> records = ReadRecords(dir / "r");
+    ASSERT_EQ(records.size(), 4u);
+    const std::vector<float> last = ParseReply(records[3].bytes);
+    const auto png = testing_support::DecodePng(ReadFile(dir / "last.png"));
+    ASSERT_TRUE(png.ok) << png.error;
+    EXPECT_EQ(png.height, 24u * 5);
+    for (size_t i = 0; i < 768; ++i) {
+        const auto x = static_cast<uint32_t>(i % 32 * 5 + 2),
+                   y = static_cast<uint32_t>(i / 32 * 5 + 2);
+        ASSERT_EQ(png.At(x, y), *ColourOf(last[i], Range{})) << "reading " << i;
+    }
+}
