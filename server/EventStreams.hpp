@@ -44,10 +44,9 @@ public:
     // Ends every stream (after one more try at what is queued) and refuses new ones.
     void Close();
 
-    struct Client;
-
 private:
     friend class StreamTicket;
+    struct Client;  // one stream, with what waits for it
     void Release();
     void Run();
     void TakeInbox(bool& closing);

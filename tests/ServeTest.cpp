@@ -59,7 +59,8 @@ bool WaitFor(const std::function<bool()>& condition, std::chrono::milliseconds l
 // heatmap -d PTY --serve 127.0.0.1:PORT on a free port, the test playing the device.
 class ServingHeatmap {
 public:
-    explicit ServingHeatmap(const std::vector<std::string>& extra = {}) {
+    explicit ServingHeatmap(const std::vector<std::string>& extra = {},
+                            const std::function<void()>& inChild = {}) {
         pty_.Preset(termios2{});
         // Another program may take the free port first; then another port is tried.
         for (int attempt = 0; attempt < 5 && !serving_; ++attempt) {
@@ -67,7 +68,7 @@ public:
             std::vector<std::string> argv = {HEATMAP_PATH, "-d", pty_.slavePath(), "--serve",
                                              "127.0.0.1:" + std::to_string(port_)};
             argv.insert(argv.end(), extra.begin(), extra.end());
-            process_.emplace(argv);
+            process_.emplace(argv, inChild);
             WaitFor([this] { return process_->Err().find('\n') != std::string::npos; }, 10s);
             serving_ = process_->Err() == "serving " + Url() + "\n";
         }
@@ -423,24 +424,26 @@ TEST(Serve, EndsCleanlyAfterItsFramesAndEndsTheStreams) {
 TEST(Serve, ClosedOutputStillEndsTheProgramAsBefore) {
     // Without --serve a closed pipe on standard output kills heatmap with SIGPIPE; serving must
     // not change that, although the HTTP library ignores the signal when it starts.
-    for (bool serve : {false, true}) {
-        Pty pty;
-        pty.Preset(termios2{});
-        std::vector<std::string> argv = {HEATMAP_PATH, "-d", pty.slavePath()};
-        if (serve) argv.insert(argv.end(), {"--serve", std::to_string(FreePort())});
-        ChildProcess heatmap(argv, [] {
-            int ends[2];
-            if (pipe(ends) != 0) testing_support::ChildFailed("make a pipe");
-            close(ends[0]);
-            dup2(ends[1], 1);
-        });
-        ASSERT_EQ(pty.Receive(), "@");
-        pty.Send(KnownReply());
+    const auto closedOutput = [] {
+        int ends[2];
+        if (pipe(ends) != 0) testing_support::ChildFailed("make a pipe");
+        close(ends[0]);
+        dup2(ends[1], 1);
+    };
+    const auto endsBySigpipe = [](ChildProcess& heatmap) {
         const std::optional<int> status = heatmap.WaitForExit(10s);
-        ASSERT_TRUE(status) << (serve ? "with" : "without") << " --serve";
-        EXPECT_TRUE(WIFSIGNALED(*status) && WTERMSIG(*status) == SIGPIPE)
-            << (serve ? "with" : "without") << " --serve: " << heatmap.Err();
-    }
+        return status && WIFSIGNALED(*status) && WTERMSIG(*status) == SIGPIPE;
+    };
+    Pty pty;
+    pty.Preset(termios2{});
+    ChildProcess plain({HEATMAP_PATH, "-d", pty.slavePath()}, closedOutput);
+    ASSERT_EQ(pty.Receive(), "@");
+    pty.Send(KnownReply());
+    EXPECT_TRUE(endsBySigpipe(plain)) << "without --serve: " << plain.Err();
+    ServingHeatmap serving({}, closedOutput);
+    ASSERT_TRUE(serving.serving()) << serving.process().Err();
+    serving.Answer(KnownReply());
+    EXPECT_TRUE(endsBySigpipe(serving.process())) << "with --serve: " << serving.process().Err();
 }
 
 TEST(Serve, StalledClientLosesFramesAndNeverSlowsTheDrawing) {

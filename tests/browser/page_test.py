@@ -219,11 +219,21 @@ def check_restart(tab, argv_of, port):
         sensor.close()
 
 
+def serve_on_a_free_port(argv):
+    """Heatmap on a port nobody else took in the meantime."""
+    for attempt in range(5):
+        try:
+            port = free_port()
+            return Heatmap(argv, port), port
+        except RuntimeError:
+            if attempt == 4:
+                raise
+
+
 def run_test(browser, heatmap):
-    port = free_port()
     argv_of = lambda device: [heatmap, "-d", device]  # noqa: E731
     sensor = Sensor()
-    server = Heatmap(argv_of(sensor.path), port)
+    server, port = serve_on_a_free_port(argv_of(sensor.path))
     tab = browser.open(server.url, WIDTH, HEIGHT)
     try:
         picture = check_first_frames(tab, sensor, server)
@@ -240,7 +250,7 @@ def run_test(browser, heatmap):
 
 def take_screenshot(browser, demo, path):
     """The README's picture: the page over the demo's moving scene, pointer on the warm body."""
-    server = Heatmap([demo], free_port())
+    server, _ = serve_on_a_free_port([demo])
     try:
         tab = browser.open(server.url, WIDTH, HEIGHT)
         tab.wait_for("Number(document.getElementById('frame').textContent) >= 20")
