@@ -138,7 +138,10 @@ void EventStreams::Publish(const FramePtr& frame) {
     {
         std::lock_guard<std::mutex> lock(mutex_);
         newFrames_.push_back(frame);
-        if (newFrames_.size() > kQueuedFrames) newFrames_.erase(newFrames_.begin());
+        if (newFrames_.size() > kQueuedFrames) {
+            newFrames_.erase(newFrames_.begin());
+            ++framesSkipped_;
+        }
         anyone = tickets_ > 0;
     }
     // With no stream the frames just wait for the next client, which starts with the latest.
@@ -178,13 +181,17 @@ void EventStreams::Run() {
 void EventStreams::TakeInbox(bool& closing) {
     std::vector<FramePtr> frames;
     std::vector<std::shared_ptr<Client>> clients;
+    uint64_t skipped = 0;
     {
         std::lock_guard<std::mutex> lock(mutex_);
         frames.swap(newFrames_);
         clients.swap(newClients_);
+        std::swap(skipped, framesSkipped_);
         closing = closed_;
     }
     const auto now = Clock::now();
+    for (const auto& client : clients_)
+        client->lost += skipped;
     for (const FramePtr& frame : frames) {
         latest_ = frame;
         for (const auto& client : clients_)

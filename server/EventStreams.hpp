@@ -59,6 +59,7 @@ private:
 
     std::mutex mutex_;  // guards the inbox: what other threads hand the writer
     std::vector<FramePtr> newFrames_;
+    uint64_t framesSkipped_ = 0;  // published frames the writer never saw: lost for every client
     std::vector<std::shared_ptr<Client>> newClients_;
     size_t tickets_ = 0;
     bool closed_ = false;
