@@ -19,6 +19,7 @@ int main(int argc, char** argv) {
         "SerialPort opened on the slave with heatmap's settings.");
     AddDisplayOptions(*app, view);
     AddKeepOptions(*app, view);
+    AddServeOptions(*app, view);
     AddSimOptions(*app, options, OptionSet{});
     if (auto status = ParseCommandLine(*app, argc, argv)) return *status;
     if (auto problem = CheckDisplayOptions(view)) {

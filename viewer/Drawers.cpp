@@ -4,16 +4,18 @@
 #include "GridScrollDrawer.hpp"
 #include "Keeping.hpp"
 #include "ScrollDrawer.hpp"
+#include "ServeDrawer.hpp"
 
 std::unique_ptr<TeeDrawer> BuildDrawers(const ViewerOptions& options, std::ostream& out,
                                         LiveView* live) {
     auto drawers = std::make_unique<TeeDrawer>();
     if (live != nullptr) {
         drawers->Add(live->MakeDrawer());
-    } else if (!NumbersOnStandardOutput(options)) {
+    } else if (!NumbersOnStandardOutput(options) && !options.quiet) {
         drawers->Add(BuildScrollDrawer(options, out));
     }
     AddKeepDrawers(*drawers, options, out);
+    AddServeDrawer(*drawers, options);
     return drawers;
 }
 

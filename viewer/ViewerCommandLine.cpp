@@ -61,6 +61,7 @@ void AddLookOptions(CLI::App& app, ViewerOptions& options) {
 }  // namespace
 #include "Picture.hpp"
 #include "ReplayReplies.hpp"
+#include "ServeAddress.hpp"
 
 void AddLineOptions(CLI::App& app, ViewerOptions& options) {
     auto device = [&options](const std::string& path) {
@@ -95,6 +96,8 @@ std::optional<std::string> CheckDisplayOptions(const ViewerOptions& options) {
     if (options.live && isatty(STDOUT_FILENO) != 1) {
         return "--live wants standard output to be a terminal";
     }
+    if (options.live && options.quiet)
+        return "--live draws in the terminal, which --quiet keeps empty";
     return std::nullopt;
 }
 
@@ -139,4 +142,21 @@ void AddKeepOptions(CLI::App& app, ViewerOptions& options) {
     AddPath(app, "--csv", options.csv,
             "append each frame's time and readings to FILE as a line of comma-separated values "
             "(- for standard output, which then shows no drawing)");
+}
+
+void AddServeOptions(CLI::App& app, ViewerOptions& options) {
+    auto serve = [&options](const std::string& text) {
+        if (!ParseServeAddress(text)) {
+            throw CLI::ValidationError(RangeComplaint(
+                "--serve", "PORT or ADDR:PORT (an IP address, a port from 1 to 65535)", text));
+        }
+        options.serve = text;
+    };
+    app.add_option_function<std::string>(
+           "--serve", serve,
+           std::string("also show the frames to browsers at http://ADDR:PORT/ (ADDR defaults "
+                       "to ") +
+               kDefaultServeHost + ", this machine only; 0.0.0.0 is every network)")
+        ->type_name("[ADDR:]PORT");
+    app.add_flag("--quiet", options.quiet, "draw nothing in the terminal");
 }

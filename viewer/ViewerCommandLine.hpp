@@ -22,3 +22,7 @@ std::optional<std::string> CheckDisplayOptions(const ViewerOptions& options);
 // The options of keeping what was seen (recordings, replays, pictures, numbers), shared by
 // heatmap and heatmap-demo. Add them after the line options, which a replay excludes.
 void AddKeepOptions(CLI::App& app, ViewerOptions& options);
+
+// The options of serving the frames to browsers (--serve, --quiet), shared by heatmap and
+// heatmap-demo.
+void AddServeOptions(CLI::App& app, ViewerOptions& options);

@@ -17,6 +17,7 @@ int main(int argc, char** argv) {
     AddRunOptions(*app, options);
     AddDisplayOptions(*app, options);
     AddKeepOptions(*app, options);
+    AddServeOptions(*app, options);
     if (auto status = ParseCommandLine(*app, argc, argv)) return *status;
     if (auto problem = CheckDisplayOptions(options)) {
         return ReportFailure("heatmap", *problem + " (try --help)", kUsageStatus);

@@ -1,0 +1,238 @@
+#include "EventStreams.hpp"
+
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <system_error>
+
+using Clock = std::chrono::steady_clock;
+using Text = std::shared_ptr<const std::string>;
+
+namespace {
+
+// A comment now and then when no frame comes, so that a client gone away is noticed.
+constexpr std::chrono::seconds kHeartbeatInterval{15};
+
+const Text& RetryHint() {
+    static const Text hint = std::make_shared<const std::string>("retry: 1000\n\n");  // ms
+    return hint;
+}
+
+const Text& Heartbeat() {
+    static const Text comment = std::make_shared<const std::string>(":\n\n");
+    return comment;
+}
+
+// The frame's event, sharing the frame's ownership.
+Text EventOf(const FramePtr& frame) {
+    return Text(frame, &frame->event);
+}
+
+}  // namespace
+
+struct EventStreams::Client {
+    explicit Client(int socket) : fd(socket) {}
+
+    void Queue(const Text& text, Clock::time_point now);
+    // Sends what it can without waiting; false when the connection has failed.
+    bool Flush(Clock::time_point now);
+    bool Stalled(Clock::time_point now, std::chrono::milliseconds limit) const {
+        return !queue.empty() && now - progress >= limit;
+    }
+    void End();
+
+    const int fd;
+    // The writer's own.
+    std::deque<Text> queue;      // what waits to go out, oldest first
+    size_t sent = 0;             // bytes of the front already out
+    Clock::time_point progress;  // since when what waits has waited without a byte going out
+    Clock::time_point queued;    // when the last event was queued
+    uint64_t lost = 0;
+    bool hungUp = false;
+    bool done = false;
+
+    // Between the writer and the worker that waits in Serve for the end.
+    std::mutex mutex;
+    std::condition_variable endedCv;
+    bool ended = false;
+};
+
+void EventStreams::Client::Queue(const Text& text, Clock::time_point now) {
+    const size_t started = sent > 0 ? 1 : 0;  // a half-sent event must be finished, not dropped
+    if (queue.size() - started >= kQueuedFrames) {
+        queue.erase(queue.begin() + static_cast<std::ptrdiff_t>(started));
+        ++lost;
+    }
+    if (queue.empty()) progress = now;
+    queue.push_back(text);
+    queued = now;
+}
+
+bool EventStreams::Client::Flush(Clock::time_point now) {
+    while (!queue.empty()) {
+        const std::string& text = *queue.front();
+        const ssize_t n =
+            send(fd, text.data() + sent, text.size() - sent, MSG_DONTWAIT | MSG_NOSIGNAL);
+        if (n < 0) return errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR;
+        sent += static_cast<size_t>(n);
+        progress = now;
+        if (sent == text.size()) {
+            queue.pop_front();
+            sent = 0;
+        }
+    }
+    return true;
+}
+
+void EventStreams::Client::End() {
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        ended = true;
+    }
+    endedCv.notify_all();
+}
+
+EventStreams::EventStreams(std::chrono::milliseconds stallLimit) : stallLimit_(stallLimit) {
+    wakeup_ = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+    if (wakeup_ < 0) throw std::system_error(errno, std::generic_category(), "eventfd");
+    writer_ = std::thread([this] { Run(); });
+}
+
+EventStreams::~EventStreams() {
+    Close();
+    writer_.join();
+    close(wakeup_);
+}
+
+std::shared_ptr<StreamTicket> EventStreams::Reserve() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (closed_ || tickets_ >= kMaxStreams) return nullptr;
+    ++tickets_;
+    return std::make_shared<StreamTicket>(*this);
+}
+
+void EventStreams::Release() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    --tickets_;
+}
+
+void EventStreams::Serve(const StreamTicket&, int socket, uint64_t* lost) {
+    const auto client = std::make_shared<Client>(socket);
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (closed_) return;
+        newClients_.push_back(client);
+    }
+    Wake();
+    std::unique_lock<std::mutex> lock(client->mutex);
+    client->endedCv.wait(lock, [&] { return client->ended; });
+    if (lost != nullptr) *lost = client->lost;
+}
+
+void EventStreams::Publish(const FramePtr& frame) {
+    bool anyone = false;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        newFrames_.push_back(frame);
+        if (newFrames_.size() > kQueuedFrames) {
+            newFrames_.erase(newFrames_.begin());
+            ++framesSkipped_;
+        }
+        anyone = tickets_ > 0;
+    }
+    // With no stream the frames just wait for the next client, which starts with the latest.
+    if (anyone) Wake();
+}
+
+void EventStreams::Close() {
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        closed_ = true;
+    }
+    Wake();
+}
+
+void EventStreams::Wake() {
+    const uint64_t one = 1;
+    const ssize_t written = write(wakeup_, &one, sizeof one);
+    (void)written;  // a full counter (never) would still wake the writer
+}
+
+void EventStreams::Run() {
+    bool closing = false;
+    while (!closing) {
+        Wait();
+        TakeInbox(closing);
+        ServeClients(Clock::now());
+    }
+    for (const auto& client : clients_) {
+        client->Flush(Clock::now());
+        client->End();
+    }
+    clients_.clear();
+}
+
+// What other threads handed over: frames for every client, then the new clients, which
+// start with the latest frame, so that none is missed or sent twice.
+void EventStreams::TakeInbox(bool& closing) {
+    std::vector<FramePtr> frames;
+    std::vector<std::shared_ptr<Client>> clients;
+    uint64_t skipped = 0;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        frames.swap(newFrames_);
+        clients.swap(newClients_);
+        std::swap(skipped, framesSkipped_);
+        closing = closed_;
+    }
+    const auto now = Clock::now();
+    for (const auto& client : clients_)
+        client->lost += skipped;
+    for (const FramePtr& frame : frames) {
+        latest_ = frame;
+        for (const auto& client : clients_)
+            client->Queue(EventOf(frame), now);
+    }
+    for (const auto& client : clients) {
+        client->Queue(RetryHint(), now);
+        if (latest_) client->Queue(EventOf(latest_), now);
+        clients_.push_back(client);
+    }
+}
+
+void EventStreams::ServeClients(Clock::time_point now) {
+    for (const auto& client : clients_) {
+        if (client->queue.empty() && now - client->queued >= kHeartbeatInterval) {
+            client->Queue(Heartbeat(), now);
+        }
+        client->done = client->hungUp || !client->Flush(now) || client->Stalled(now, stallLimit_);
+        if (client->done) client->End();
+    }
+    clients_.erase(std::remove_if(clients_.begin(), clients_.end(),
+                                  [](const auto& client) { return client->done; }),
+                   clients_.end());
+}
+
+// Until something is handed over, a waiting client can take more, one hangs up, or the next
+// stall or heartbeat is due.
+void EventStreams::Wait() {
+    std::vector<pollfd> fds{{wakeup_, POLLIN, 0}};
+    auto due = Clock::now() + kHeartbeatInterval;
+    for (const auto& client : clients_) {
+        const bool waiting = !client->queue.empty();
+        fds.push_back({client->fd, static_cast<short>(waiting ? POLLOUT : 0), 0});
+        due = std::min(
+            due, waiting ? client->progress + stallLimit_ : client->queued + kHeartbeatInterval);
+    }
+    const auto wait = std::chrono::ceil<std::chrono::milliseconds>(due - Clock::now()).count();
+    poll(fds.data(), fds.size(), static_cast<int>(std::max<decltype(wait)>(0, wait)));
+    for (size_t i = 0; i < clients_.size(); ++i)
+        clients_[i]->hungUp = (fds[i + 1].revents & (POLLERR | POLLHUP | POLLNVAL)) != 0;
+    uint64_t count = 0;
+    const ssize_t taken = read(wakeup_, &count, sizeof count);  // nothing there: EAGAIN
+    (void)taken;
+}

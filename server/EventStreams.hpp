@@ -1,0 +1,82 @@
+#pragma once
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "FrameHub.hpp"
+
+// How many /frames streams may be open at once, how many events one may fall behind (beside
+// the one on its way) before it loses the oldest, and how long one may take nothing before it
+// is dropped.
+constexpr size_t kMaxStreams = 32;
+constexpr size_t kQueuedFrames = 4;
+constexpr std::chrono::seconds kStalledClient{5};
+
+// One place among the kMaxStreams; given back when it goes.
+class StreamTicket;
+
+// Every /frames client's event stream, written by one thread that never blocks: a frame is one
+// wake-up and one non-blocking send to each client, whatever the clients do. A client that
+// does not keep up loses frames from its small queue; one that takes nothing for the stall
+// limit while something waits for it, or whose connection fails, is dropped.
+class EventStreams {
+public:
+    explicit EventStreams(std::chrono::milliseconds stallLimit = kStalledClient);
+    ~EventStreams();  // Close, then waits for the writer
+    EventStreams(const EventStreams&) = delete;
+    EventStreams& operator=(const EventStreams&) = delete;
+
+    // A place for one more stream; null when all are taken or the streams are closed.
+    std::shared_ptr<StreamTicket> Reserve();
+    // Writes a stream on socket (a connected one whose response header has gone out): the
+    // retry hint, the latest frame, then every frame published. Returns when the stream has
+    // ended; socket is not used after that. Frames dropped for this client go to lost.
+    void Serve(const StreamTicket& ticket, int socket, uint64_t* lost = nullptr);
+    // Queues the frame for every stream; only takes a lock and wakes the writer.
+    void Publish(const FramePtr& frame);
+    // Ends every stream (after one more try at what is queued) and refuses new ones.
+    void Close();
+
+private:
+    friend class StreamTicket;
+    struct Client;  // one stream, with what waits for it
+    void Release();
+    void Run();
+    void TakeInbox(bool& closing);
+    void ServeClients(std::chrono::steady_clock::time_point now);
+    void Wait();
+    void Wake();
+
+    const std::chrono::milliseconds stallLimit_;
+    int wakeup_ = -1;  // an eventfd
+
+    std::mutex mutex_;  // guards the inbox: what other threads hand the writer
+    std::vector<FramePtr> newFrames_;
+    uint64_t framesSkipped_ = 0;  // published frames the writer never saw: lost for every client
+    std::vector<std::shared_ptr<Client>> newClients_;
+    size_t tickets_ = 0;
+    bool closed_ = false;
+
+    // The writer's own.
+    std::vector<std::shared_ptr<Client>> clients_;
+    FramePtr latest_;
+    std::thread writer_;
+};
+
+class StreamTicket {
+public:
+    explicit StreamTicket(EventStreams& streams) : streams_(streams) {}
+    ~StreamTicket() { streams_.Release(); }
+    StreamTicket(const StreamTicket&) = delete;
+    StreamTicket& operator=(const StreamTicket&) = delete;
+
+private:
+    EventStreams& streams_;
+};

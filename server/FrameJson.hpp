@@ -1,0 +1,13 @@
+#pragma once
+
+#include <string>
+
+#include "Frame.hpp"
+
+// The frame as browsers get it, one line:
+//   {"frame":N,"time":"2026-12-22T05:14:03.250Z","rows":R,"cols":C,"readings":[...],"min":X,"max":X,"mean":X}
+// with the grid's cells in drawing order. Each number is the shortest text that reads back as
+// the same float; a cell without a reading is null (so are min, max and mean when no cell has
+// one), and an infinite reading is written 1e999 or -1e999, which every JSON reader takes as
+// infinity.
+std::string FrameJson(const Frame& frame);

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <thread>
+
+#include "EventStreams.hpp"
+#include "FrameHub.hpp"
+#include "ServeSettings.hpp"
+
+namespace httplib {
+class Server;
+}
+
+// The HTTP server of --serve on its own threads: one that accepts, a pool that answers (each
+// /frames stream holding one worker while it is open), and the event streams' writer.
+class FrameServer {
+public:
+    // Listening when it returns; throws when the address cannot be bound.
+    explicit FrameServer(const ServeSettings& settings);
+    // Ends every stream and waits for the threads (a page or picture being sent to a client
+    // that takes nothing holds that up to the write timeout).
+    ~FrameServer();
+    FrameServer(const FrameServer&) = delete;
+    FrameServer& operator=(const FrameServer&) = delete;
+
+    // Hands the frame to every browser; never waits for one.
+    void Publish(const Frame& frame) { streams_.Publish(hub_.Publish(frame)); }
+
+private:
+    void Listen();
+
+    // First, so that they outlive the requests the server's threads answer.
+    FrameHub hub_;
+    EventStreams streams_;
+    std::unique_ptr<httplib::Server> http_;
+    std::atomic<bool> listenEnded_{false};
+    std::thread listener_;
+};

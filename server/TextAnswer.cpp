@@ -1,0 +1,6 @@
+#include "TextAnswer.hpp"
+
+void AnswerWithText(httplib::Response& response, int status, const std::string& why) {
+    response.status = status;
+    response.set_content(std::to_string(status) + " " + why + "\n", "text/plain; charset=utf-8");
+}

@@ -1,0 +1,8 @@
+#pragma once
+
+#include <httplib.h>
+
+#include <string>
+
+// Answers with status and one line of plain text saying why: "503 no frame yet".
+void AnswerWithText(httplib::Response& response, int status, const std::string& why);
