@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ReadPacer.hpp"
 #include "ReplySource.hpp"
 #include "Tavrel/SerialPort.hpp"
 
@@ -11,4 +12,5 @@ public:
 
 private:
     vz::Tavrel::SerialPort& port_;
+    ReadPacer pacer_;  // learns the line from one reply to the next
 };

@@ -1,0 +1,59 @@
+#include "ReadPacer.hpp"
+
+#include <algorithm>
+
+namespace {
+
+using Seconds = std::chrono::duration<double>;
+
+// What one read can take: the library reads at most this much at a time.
+constexpr size_t kReadBytes = 255;
+// Long enough that a byte-at-a-time line gathers about 90 bytes at 460800 baud; short enough
+// that a reply of unknown length is still drawn within a few milliseconds of its "@".
+constexpr std::chrono::microseconds kLongestPause{2000};
+// Below this a pause costs more than the reads it saves.
+constexpr std::chrono::microseconds kShortestPause{100};
+// How early the expected end is looked for: the jitter of a reply's first read and last byte.
+constexpr std::chrono::microseconds kEndMargin{200};
+
+}  // namespace
+
+void ReadPacer::Begin() {
+    lastReadFull_ = false;
+    firstCount_ = 0;
+}
+
+ReadPacer::Clock::duration ReadPacer::AfterRead(size_t count, size_t total, Clock::time_point now) {
+    if (count > 0 && firstCount_ == 0) {
+        firstCount_ = total;
+        firstTime_ = now;
+    }
+    const bool burst = count == kReadBytes || lastReadFull_;
+    lastReadFull_ = count == kReadBytes;
+    // Nothing came (the read has waited already), or a burst is being read or just ended.
+    if (count == 0 || burst) return Clock::duration::zero();
+    const Clock::duration pause = Pause(total, now);
+    return pause < kShortestPause ? Clock::duration::zero() : pause;
+}
+
+ReadPacer::Clock::duration ReadPacer::Pause(size_t total, Clock::time_point now) const {
+    Clock::duration longest = kLongestPause;
+    const double elapsed = Seconds(now - firstTime_).count();
+    const double rate = total > firstCount_ && elapsed > 0
+                            ? static_cast<double>(total - firstCount_) / elapsed
+                            : lastBytesPerSecond_;
+    // No more than one read can take.
+    if (rate > 0) {
+        longest = std::min(longest, std::chrono::duration_cast<Clock::duration>(
+                                        Seconds(static_cast<double>(kReadBytes) / rate)));
+    }
+    if (lastBytesPerSecond_ <= 0) return longest;  // the first reply: its end is not known
+    const Clock::time_point lookout = firstTime_ + lastSpan_ - kEndMargin;
+    return std::min(longest, now < lookout ? lookout - now : now - lookout);
+}
+
+void ReadPacer::End(size_t length, Clock::time_point now) {
+    if (firstCount_ == 0 || length <= firstCount_ || now <= firstTime_) return;
+    lastSpan_ = now - firstTime_;
+    lastBytesPerSecond_ = static_cast<double>(length - firstCount_) / Seconds(lastSpan_).count();
+}

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <chrono>
+#include <cstddef>
+
+// When a line delivers a reply a few bytes at a time, a read that waits for data wakes for
+// every few bytes. ReadPacer says how long to pause before the next read, so that the bytes
+// gather in the kernel and one read takes many of them. It expects each reply to take as long
+// as the one before (from its first bytes to its "@") and stops pausing a moment before that,
+// so the "@" is read as it arrives; past that moment, pauses grow with the delay, so that a
+// late reply costs neither many reads nor much time. Bursts (reads that fill the buffer, and the
+// short read that empties it after them) are read at once, as before.
+class ReadPacer {
+public:
+    using Clock = std::chrono::steady_clock;
+
+    // The request for a new reply has gone out.
+    void Begin();
+    // A read brought count bytes without the "@", and the reply holds total; returns how long
+    // to pause before the next read, zero to read at once.
+    Clock::duration AfterRead(size_t count, size_t total, Clock::time_point now);
+    // The reply is complete, length bytes up to its "@".
+    void End(size_t length, Clock::time_point now);
+
+private:
+    Clock::duration Pause(size_t total, Clock::time_point now) const;
+
+    Clock::duration lastSpan_{};     // the previous reply's, from its first bytes to its "@"
+    double lastBytesPerSecond_ = 0;  // its rate; 0 before the first
+    bool lastReadFull_ = false;
+    size_t firstCount_ = 0;  // what this reply's first read with data brought, and when
+    Clock::time_point firstTime_;
+};
