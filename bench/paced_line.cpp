@@ -7,13 +7,15 @@
 // same loop, so both ends of a frame are timed on one clock: the last byte of the reply leaving,
 // and the line end of the frame's 24th row arriving.
 //
-// After the warm-up, the window runs from one frame's last row to the first last row at least
-// S seconds later, so that counts are of whole frames. Printed: the frames, their rate (from the
-// first to the last row of the window), the line's limit, the viewer's CPU time
+// The sensor runs at a real-time priority (when allowed) so that its own lateness does not count
+// against the viewer. After the warm-up, the window runs from one frame's last row to the first
+// last row at least S seconds later, so that counts are of whole frames. Printed: the frames, their
+// rate (from the first to the last row of the window), the line's limit, the viewer's CPU time
 // (/proc/PID/schedstat), read calls (/proc/PID/io syscr) and voluntary context switches (its
 // wake-ups), then one line of each frame's latency in microseconds.
 #include <fcntl.h>
 #include <poll.h>
+#include <sched.h>
 #include <signal.h>
 #include <stdlib.h>
 #include <sys/prctl.h>
@@ -289,6 +291,16 @@ void Report(const Window& window, const PacedSensor& sensor, const FrameClock& f
     std::printf("\n");
 }
 
+// A real sensor keeps its line's schedule exactly; so should this one, whatever else the machine
+// runs. The viewer, started before, keeps the ordinary scheduling.
+void KeepTime() {
+    const sched_param priority{10};
+    if (sched_setscheduler(0, SCHED_FIFO, &priority) != 0) {
+        std::fprintf(stderr, "paced-line: no real-time priority (%s): timings may be loose\n",
+                     std::strerror(errno));
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -300,6 +312,7 @@ int main(int argc, char** argv) {
         const int master = OpenLine(slavePath);
         pid_t viewer = 0;
         const int output = StartViewer(settings.command, slavePath, viewer);
+        KeepTime();
         PacedSensor sensor(master, settings);
         FrameClock frames(output);
         const Window window = RunLine(sensor, frames, master, output, viewer, settings);

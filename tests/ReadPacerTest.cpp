@@ -39,28 +39,27 @@ TEST(ReadPacer, BurstsAndSilenceAreReadAtOnce) {
 TEST(ReadPacer, ATrickleGathersUntilTheExpectedEnd) {
     ReadPacer pacer;
     // The first reply: its end is not known, so the longest pause; at 46 bytes a millisecond,
-    // one read's worth takes longer than that.
-    const auto first = Reads(pacer, {{1, 0}, {92, 2000}, {92, 4000}, {2, 6000}});
-    EXPECT_EQ(first, std::vector<Clock::duration>(3, 2000us));
-    // It took 6 ms from its first byte: the next one is looked for from 5.8 ms on.
-    const auto second = Reads(pacer, {{1, 1000}, {92, 3000}, {92, 5000}, {80, 6750}, {2, 7000}});
-    ASSERT_EQ(second.size(), 4u);
-    EXPECT_EQ(second[0], 2000us);
-    EXPECT_EQ(second[1], 2000us);
-    EXPECT_EQ(second[2], 1800us);  // to 6.8 ms, the expected end less the margin
-    EXPECT_EQ(second[3], Clock::duration::zero()) << "too close to the end to pause";
+    // one read's worth takes longer than that. Its "@" came in a burst, read at once: it took
+    // 6 ms from its first byte.
+    const auto first = Reads(pacer, {{1, 0}, {92, 2000}, {92, 4000}, {255, 6000}, {2, 6000}});
+    EXPECT_EQ(first, (std::vector<Clock::duration>{2000us, 2000us, 2000us, 0us}));
+    // So the next one is looked for from 5.5 ms after its first byte on.
+    const auto second = Reads(pacer, {{1, 1000}, {92, 3000}, {92, 5000}, {80, 6450}, {2, 6600}});
+    EXPECT_EQ(second, (std::vector<Clock::duration>{2000us, 2000us, 1500us, 0us}))
+        << "the last pause would be too short to be worth it";
 }
 
-TEST(ReadPacer, ALateReplyPausesAsLongAsItIsLate) {
+TEST(ReadPacer, PastTheExpectedEndOnlyTheShortestPauses) {
     ReadPacer pacer;
-    Reads(pacer, {{1, 0}, {92, 2000}, {2, 3000}});  // looked for from 2.8 ms on
+    Reads(pacer, {{1, 0}, {255, 2000}, {2, 2000}});  // 2 ms: looked for from 1.5 ms on
+    // Late: the "@" may come at any moment, so reads follow each other closely.
     const auto late =
-        Reads(pacer, {{1, 0}, {92, 2800}, {10, 2850}, {10, 3300}, {10, 8000}, {2, 9000}});
-    ASSERT_EQ(late.size(), 5u);
-    EXPECT_EQ(late[1], Clock::duration::zero()) << "the end is due";
-    EXPECT_EQ(late[2], Clock::duration::zero()) << "50 us late";
-    EXPECT_EQ(late[3], 500us);
-    EXPECT_EQ(late[4], 2000us) << "never longer than the longest pause";
+        Reads(pacer, {{1, 0}, {40, 1000}, {10, 1500}, {10, 1600}, {10, 8000}, {2, 8100}});
+    EXPECT_EQ(late, (std::vector<Clock::duration>{1500us, 500us, 100us, 100us, 100us}));
+    // Its "@" was read after a pause, so it came at the earliest right after the read before:
+    // 8 ms, looked for from 7.5 ms on.
+    const auto next = Reads(pacer, {{1, 0}, {92, 5000}, {92, 7000}, {2, 7600}});
+    EXPECT_EQ(next, (std::vector<Clock::duration>{2000us, 2000us, 500us}));
 }
 
 TEST(ReadPacer, AFastTrickleNeverGathersMoreThanOneRead) {

@@ -14,12 +14,13 @@ constexpr std::chrono::microseconds kLongestPause{2000};
 // Below this a pause costs more than the reads it saves.
 constexpr std::chrono::microseconds kShortestPause{100};
 // How early the expected end is looked for: the jitter of a reply's first read and last byte.
-constexpr std::chrono::microseconds kEndMargin{200};
+constexpr std::chrono::microseconds kEndMargin{500};
 
 }  // namespace
 
 void ReadPacer::Begin() {
     lastReadFull_ = false;
+    paused_ = false;
     firstCount_ = 0;
 }
 
@@ -30,10 +31,12 @@ ReadPacer::Clock::duration ReadPacer::AfterRead(size_t count, size_t total, Cloc
     }
     const bool burst = count == kReadBytes || lastReadFull_;
     lastReadFull_ = count == kReadBytes;
-    // Nothing came (the read has waited already), or a burst is being read or just ended.
-    if (count == 0 || burst) return Clock::duration::zero();
-    const Clock::duration pause = Pause(total, now);
-    return pause < kShortestPause ? Clock::duration::zero() : pause;
+    // Nothing came (the read has waited already), or a burst is being read or just ended:
+    // read at once.
+    lastReadTime_ = now;
+    const Clock::duration pause = count == 0 || burst ? Clock::duration::zero() : Pause(total, now);
+    paused_ = pause >= kShortestPause;
+    return paused_ ? pause : Clock::duration::zero();
 }
 
 ReadPacer::Clock::duration ReadPacer::Pause(size_t total, Clock::time_point now) const {
@@ -49,11 +52,15 @@ ReadPacer::Clock::duration ReadPacer::Pause(size_t total, Clock::time_point now)
     }
     if (lastBytesPerSecond_ <= 0) return longest;  // the first reply: its end is not known
     const Clock::time_point lookout = firstTime_ + lastSpan_ - kEndMargin;
-    return std::min(longest, now < lookout ? lookout - now : now - lookout);
+    // From then on the "@" may come at any moment: only the shortest pauses.
+    return now < lookout ? std::min<Clock::duration>(longest, lookout - now) : kShortestPause;
 }
 
 void ReadPacer::End(size_t length, Clock::time_point now) {
-    if (firstCount_ == 0 || length <= firstCount_ || now <= firstTime_) return;
-    lastSpan_ = now - firstTime_;
+    // After a pause the "@" came at some moment during it: taking the earliest keeps a late
+    // read from making the next reply expected later still.
+    const Clock::time_point arrived = paused_ ? lastReadTime_ : now;
+    if (firstCount_ == 0 || length <= firstCount_ || arrived <= firstTime_) return;
+    lastSpan_ = arrived - firstTime_;
     lastBytesPerSecond_ = static_cast<double>(length - firstCount_) / Seconds(lastSpan_).count();
 }

@@ -6,10 +6,10 @@
 // When a line delivers a reply a few bytes at a time, a read that waits for data wakes for
 // every few bytes. ReadPacer says how long to pause before the next read, so that the bytes
 // gather in the kernel and one read takes many of them. It expects each reply to take as long
-// as the one before (from its first bytes to its "@") and stops pausing a moment before that,
-// so the "@" is read as it arrives; past that moment, pauses grow with the delay, so that a
-// late reply costs neither many reads nor much time. Bursts (reads that fill the buffer, and the
-// short read that empties it after them) are read at once, as before.
+// as the one before (from its first bytes to its "@") and stops the long pauses a moment before
+// that, so the "@" is read as it arrives; from then on it pauses only briefly, so that a late
+// reply costs neither a read per byte nor much time. Bursts (reads that fill the buffer, and
+// the short read that empties it after them) are read at once, as before.
 class ReadPacer {
 public:
     using Clock = std::chrono::steady_clock;
@@ -30,4 +30,6 @@ private:
     bool lastReadFull_ = false;
     size_t firstCount_ = 0;  // what this reply's first read with data brought, and when
     Clock::time_point firstTime_;
+    Clock::time_point lastReadTime_;  // when the latest read returned
+    bool paused_ = false;             // whether a pause followed it
 };
