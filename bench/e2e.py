@@ -1,7 +1,10 @@
 """Every viewer against the same sensor through a real pseudo-terminal: at the line's own pace
 in pieces of several sizes (CPU, reads, wake-ups, frame rate, latency), unpaced (frames per
 second against the sensor alone), and the system calls of one frame. Run by bench/run, which
-builds what it needs first."""
+builds what it needs first; e2e.py BIN [paced] [unpaced] [calls] runs parts of it.
+
+Knobs: BENCH_ROUNDS (4), BENCH_SECONDS (10, each paced window), BENCH_PIECES ("1 16 64 512"),
+BENCH_HEATMAP (another heatmap build, an earlier revision say, to measure in its place)."""
 import os
 import re
 import signal
@@ -17,14 +20,16 @@ ROUNDS = int(os.environ.get("BENCH_ROUNDS", "4"))
 SECONDS = float(os.environ.get("BENCH_SECONDS", "10"))
 PYTHON = "/usr/bin/python3"  # the Debian interpreter that carries python3-serial
 LINE_RATE = 46080  # bytes a second of 460800 baud 8N1
-PIECES = [1, 16, 64, 512]
+PIECES = [int(n) for n in os.environ.get("BENCH_PIECES", "1 16 64 512").split()]
+# Another build of heatmap (an earlier revision, say) can stand in for comparison.
+HEATMAP = os.environ.get("BENCH_HEATMAP", f"{BIN}/heatmap")
 FOREVER = "1000000000"  # frames: the run is ended by its measurer
 
 
 def viewers(path):
     """Each side's command on the line at path, heatmap first."""
     return [
-        ("heatmap", [f"{BIN}/heatmap", "-d", path]),
+        ("heatmap", [HEATMAP, "-d", path]),
         ("minimal C loop", [f"{BIN}/raw-viewer", path, FOREVER]),
         ("pyserial reading in_waiting", [PYTHON, f"{PEERS}/in_waiting.py", path, FOREVER]),
         ("pyserial read_until", [PYTHON, f"{PEERS}/read_until.py", path, FOREVER]),
@@ -157,7 +162,7 @@ def count_system_calls():
     try:
         with tempfile.TemporaryDirectory() as work:
             trace = os.path.join(work, "trace")
-            subprocess.run(["strace", "-o", trace, f"{BIN}/heatmap", "-d", path, "--frames", "2"],
+            subprocess.run(["strace", "-o", trace, HEATMAP, "-d", path, "--frames", "2"],
                            stdout=subprocess.DEVNULL, check=True)
             lines = open(trace).read().splitlines()
     finally:

@@ -38,15 +38,18 @@ TEST(ReadPacer, BurstsAndSilenceAreReadAtOnce) {
 
 TEST(ReadPacer, ATrickleGathersUntilTheExpectedEnd) {
     ReadPacer pacer;
-    // The first reply: its end is not known, so the longest pause; at 46 bytes a millisecond,
-    // one read's worth takes longer than that. Its "@" came in a burst, read at once: it took
-    // 6 ms from its first byte.
-    const auto first = Reads(pacer, {{1, 0}, {92, 2000}, {92, 4000}, {255, 6000}, {2, 6000}});
-    EXPECT_EQ(first, (std::vector<Clock::duration>{2000us, 2000us, 2000us, 0us}));
-    // So the next one is looked for from 5.5 ms after its first byte on.
-    const auto second = Reads(pacer, {{1, 1000}, {92, 3000}, {92, 5000}, {80, 6450}, {2, 6600}});
-    EXPECT_EQ(second, (std::vector<Clock::duration>{2000us, 2000us, 1500us, 0us}))
-        << "the last pause would be too short to be worth it";
+    // The first reply: nothing is known, so the blind pause; its "@" came in a burst, read at
+    // once, 10 ms after its first byte.
+    const auto first = Reads(pacer, {{1, 0}, {255, 10000}, {3, 10000}});
+    EXPECT_EQ(first, (std::vector<Clock::duration>{2000us, 0us}));
+    // So the next one is looked for from 9.5 ms after its first byte on. At 50 bytes a
+    // millisecond a pause gathers 200 bytes in 4 ms, and none runs past that moment.
+    const auto second =
+        Reads(pacer, {{1, 0}, {100, 2000}, {200, 6000}, {150, 9000}, {25, 9500}, {2, 9600}});
+    ASSERT_EQ(second.size(), 5u);
+    EXPECT_LE(second[0], 9500us);
+    EXPECT_EQ(std::vector<Clock::duration>(second.begin() + 1, second.end()),
+              (std::vector<Clock::duration>{4000us, 3500us, 500us, 100us}));
 }
 
 TEST(ReadPacer, PastTheExpectedEndOnlyTheShortestPauses) {
@@ -59,12 +62,12 @@ TEST(ReadPacer, PastTheExpectedEndOnlyTheShortestPauses) {
     // Its "@" was read after a pause, so it came at the earliest right after the read before:
     // 8 ms, looked for from 7.5 ms on.
     const auto next = Reads(pacer, {{1, 0}, {92, 5000}, {92, 7000}, {2, 7600}});
-    EXPECT_EQ(next, (std::vector<Clock::duration>{2000us, 2000us, 500us}));
+    EXPECT_EQ(next, (std::vector<Clock::duration>{7500us, 2500us, 500us}));
 }
 
-TEST(ReadPacer, AFastTrickleNeverGathersMoreThanOneRead) {
+TEST(ReadPacer, AFastTrickleGathersLessThanOneRead) {
     ReadPacer pacer;
-    // 1000 bytes a millisecond: 255 of them take 255 us.
+    // 1000 bytes a millisecond: 200 of them take 200 us, and one read takes up to 255.
     const auto pauses = Reads(pacer, {{100, 0}, {100, 100}, {100, 200}, {2, 5000}});
-    EXPECT_EQ(pauses[1], 255us);
+    EXPECT_EQ(pauses, (std::vector<Clock::duration>{2000us, 200us, 200us}));
 }

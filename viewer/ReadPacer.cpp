@@ -8,9 +8,12 @@ using Seconds = std::chrono::duration<double>;
 
 // What one read can take: the library reads at most this much at a time.
 constexpr size_t kReadBytes = 255;
-// Long enough that a byte-at-a-time line gathers about 90 bytes at 460800 baud; short enough
-// that a reply of unknown length is still drawn within a few milliseconds of its "@".
-constexpr std::chrono::microseconds kLongestPause{2000};
+// A pause gathers about this much at the rate seen, so that the read after it rarely fills
+// (a full read would be followed by another at once, and then a wait for the next bytes).
+constexpr double kGatherBytes = 200;
+// While a reply's end cannot be foreseen (the first one), pauses stay short enough that its
+// "@" is still drawn within a few milliseconds.
+constexpr std::chrono::microseconds kBlindPause{2000};
 // Below this a pause costs more than the reads it saves.
 constexpr std::chrono::microseconds kShortestPause{100};
 // How early the expected end is looked for: the jitter of a reply's first read and last byte.
@@ -40,20 +43,17 @@ ReadPacer::Clock::duration ReadPacer::AfterRead(size_t count, size_t total, Cloc
 }
 
 ReadPacer::Clock::duration ReadPacer::Pause(size_t total, Clock::time_point now) const {
-    Clock::duration longest = kLongestPause;
     const double elapsed = Seconds(now - firstTime_).count();
     const double rate = total > firstCount_ && elapsed > 0
                             ? static_cast<double>(total - firstCount_) / elapsed
                             : lastBytesPerSecond_;
-    // No more than one read can take.
-    if (rate > 0) {
-        longest = std::min(longest, std::chrono::duration_cast<Clock::duration>(
-                                        Seconds(static_cast<double>(kReadBytes) / rate)));
-    }
-    if (lastBytesPerSecond_ <= 0) return longest;  // the first reply: its end is not known
+    const Clock::duration gather =
+        rate > 0 ? std::chrono::duration_cast<Clock::duration>(Seconds(kGatherBytes / rate))
+                 : Clock::duration(kBlindPause);
+    if (lastBytesPerSecond_ <= 0) return std::min<Clock::duration>(gather, kBlindPause);
     const Clock::time_point lookout = firstTime_ + lastSpan_ - kEndMargin;
     // From then on the "@" may come at any moment: only the shortest pauses.
-    return now < lookout ? std::min<Clock::duration>(longest, lookout - now) : kShortestPause;
+    return now < lookout ? std::min<Clock::duration>(gather, lookout - now) : kShortestPause;
 }
 
 void ReadPacer::End(size_t length, Clock::time_point now) {
