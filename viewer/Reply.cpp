@@ -10,6 +10,8 @@ namespace {
 
 constexpr size_t kCutCharacters = 2;
 constexpr char kSeparator = '|';
+// A reading as the sensor sends it, "23.45|".
+constexpr size_t kSensorPieceBytes = 6;
 
 // The length left after the cut. The size is unsigned on purpose: a one-character reply wraps
 // and is kept whole (and an empty one stays empty).
@@ -37,7 +39,9 @@ std::vector<float> ParseReply(const std::string& reply) {
     const char* const begin = reply.data();
     const char* const end = begin + KeptLength(reply);
     std::vector<float> readings;
-    readings.reserve(static_cast<size_t>(std::count(begin, end, kSeparator)));
+    // Room for the sensor's own pieces, made at once; a reply of shorter pieces grows it. (A
+    // pass to count the bars first would read a long reply twice, out of the cache.)
+    readings.reserve(static_cast<size_t>(end - begin) / kSensorPieceBytes + 1);
     // Only pieces followed by a bar count: whatever follows the last one is dropped.
     float value;
     for (const char* piece = begin;;) {
