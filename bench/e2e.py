@@ -94,12 +94,10 @@ def paced():
 
 def verdict(piece, medians, latencies):
     ours, c_loop = medians["heatmap"], medians["minimal C loop"]
-    text = (f"{piece}-byte pieces: heatmap {ours['cpu']:.2f} % of a core (target <= 2 %), "
-            f"{100 * ours['fps'] / ours['limit']:.2f} % of the line's frame rate (>= 99.5 %), "
-            f"latency p99 {percentile(latencies, 0.99) / 1000:.2f} ms (< 3 ms)")
-    if piece >= 64:
-        text += (f"; CPU against the minimal C loop {ours['cpu'] / c_loop['cpu']:.2f} "
-                 "(<= 1.05)")
+    text = (f"{piece}-byte pieces: heatmap {ours['cpu']:.2f} % of a core, "
+            f"{100 * ours['fps'] / ours['limit']:.2f} % of the line's frame rate, "
+            f"latency p99 {percentile(latencies, 0.99) / 1000:.2f} ms; CPU against the minimal C "
+            f"loop {ours['cpu'] / c_loop['cpu']:.2f}")
     return text
 
 
@@ -153,7 +151,7 @@ def unpaced():
     for name, _, _ in sides:
         print(f"| {name} | {fps[name]:,.0f} | {fps[name] / alone:.2f} |")
     print()
-    print(f"heatmap: {fps['heatmap'] / alone:.2f} of the sensor alone (target >= 0.7)")
+    print(f"heatmap: {fps['heatmap'] / alone:.2f} of the sensor alone")
 
 
 def count_system_calls():

@@ -15,7 +15,7 @@ const Clock::time_point kStart{};
 // bringing the "@". Returns the pause after each read but the last.
 std::vector<Clock::duration> Reads(ReadPacer& pacer, std::vector<std::pair<size_t, int>> reads) {
     std::vector<Clock::duration> pauses;
-    pacer.Begin();
+    pacer.Begin(kStart);
     size_t total = 0;
     for (size_t i = 0; i + 1 < reads.size(); ++i) {
         total += reads[i].first;
@@ -70,4 +70,15 @@ TEST(ReadPacer, AFastTrickleGathersLessThanOneRead) {
     // 1000 bytes a millisecond: 200 of them take 200 us, and one read takes up to 255.
     const auto pauses = Reads(pacer, {{100, 0}, {100, 100}, {100, 200}, {2, 5000}});
     EXPECT_EQ(pauses, (std::vector<Clock::duration>{2000us, 200us, 200us}));
+}
+
+TEST(ReadPacer, ALateFirstReadMovesTheEndNoLater) {
+    ReadPacer pacer;
+    Reads(pacer, {{1, 0}, {255, 10000}, {3, 10000}});  // 10 ms from the request and first byte
+    // This time the first read came 3 ms after the request (its wake-up was late): the end is
+    // still looked for 9.5 ms after the request, not after that read.
+    const auto late = Reads(pacer, {{1, 3000}, {100, 5000}, {150, 8000}, {2, 9600}});
+    ASSERT_EQ(late.size(), 3u);
+    EXPECT_EQ(late[1], 4000us);  // 200 bytes at 50 a millisecond
+    EXPECT_EQ(late[2], 1500us);
 }

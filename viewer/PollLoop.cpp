@@ -11,7 +11,7 @@
 using vz::Tavrel::SerialPort;
 
 void AwaitReply(SerialPort& port, std::string& accumulator, ReadPacer& pacer) {
-    pacer.Begin();
+    pacer.Begin(ReadPacer::Clock::now());
     size_t marker = accumulator.find('@');
     while (marker == std::string::npos) {
         if (accumulator.size() >= kMaxReplyBytes) {

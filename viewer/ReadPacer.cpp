@@ -21,7 +21,8 @@ constexpr std::chrono::microseconds kEndMargin{500};
 
 }  // namespace
 
-void ReadPacer::Begin() {
+void ReadPacer::Begin(Clock::time_point now) {
+    requestTime_ = now;
     lastReadFull_ = false;
     paused_ = false;
     firstCount_ = 0;
@@ -51,7 +52,8 @@ ReadPacer::Clock::duration ReadPacer::Pause(size_t total, Clock::time_point now)
         rate > 0 ? std::chrono::duration_cast<Clock::duration>(Seconds(kGatherBytes / rate))
                  : Clock::duration(kBlindPause);
     if (lastBytesPerSecond_ <= 0) return std::min<Clock::duration>(gather, kBlindPause);
-    const Clock::time_point lookout = firstTime_ + lastSpan_ - kEndMargin;
+    const Clock::time_point lookout =
+        std::min(firstTime_ + lastSpan_, requestTime_ + lastSpanFromRequest_) - kEndMargin;
     // From then on the "@" may come at any moment: only the shortest pauses.
     return now < lookout ? std::min<Clock::duration>(gather, lookout - now) : kShortestPause;
 }
@@ -62,5 +64,6 @@ void ReadPacer::End(size_t length, Clock::time_point now) {
     const Clock::time_point arrived = paused_ ? lastReadTime_ : now;
     if (firstCount_ == 0 || length <= firstCount_ || arrived <= firstTime_) return;
     lastSpan_ = arrived - firstTime_;
+    lastSpanFromRequest_ = arrived - requestTime_;
     lastBytesPerSecond_ = static_cast<double>(length - firstCount_) / Seconds(lastSpan_).count();
 }

@@ -6,16 +6,18 @@
 // When a line delivers a reply a few bytes at a time, a read that waits for data wakes for
 // every few bytes. ReadPacer says how long to pause before the next read, so that the bytes
 // gather in the kernel and one read takes many of them. It expects each reply to take as long
-// as the one before (from its first bytes to its "@") and stops the long pauses a moment before
-// that, so the "@" is read as it arrives; from then on it pauses only briefly, so that a late
-// reply costs neither a read per byte nor much time. Bursts (reads that fill the buffer, and
-// the short read that empties it after them) are read at once, as before.
+// as the one before, counted both from the request and from the first bytes (whichever
+// foresees the earlier end: a late first read, or a device quicker to start than last time,
+// then moves nothing later), and stops the long pauses a moment before that, so the "@" is read
+// as it arrives; from then on it pauses only briefly, so that a late reply costs neither a
+// read per byte nor much time. Bursts (reads that fill the buffer, and the short read that
+// empties it after them) are read at once, as before.
 class ReadPacer {
 public:
     using Clock = std::chrono::steady_clock;
 
-    // The request for a new reply has gone out.
-    void Begin();
+    // The request for a new reply has gone out at now.
+    void Begin(Clock::time_point now);
     // A read brought count bytes without the "@", and the reply holds total; returns how long
     // to pause before the next read, zero to read at once.
     Clock::duration AfterRead(size_t count, size_t total, Clock::time_point now);
@@ -25,8 +27,11 @@ public:
 private:
     Clock::duration Pause(size_t total, Clock::time_point now) const;
 
-    Clock::duration lastSpan_{};     // the previous reply's, from its first bytes to its "@"
-    double lastBytesPerSecond_ = 0;  // its rate; 0 before the first
+    // The previous reply's time to its "@" from its first bytes and from its request, and its
+    // rate (0 before the first).
+    Clock::duration lastSpan_{}, lastSpanFromRequest_{};
+    double lastBytesPerSecond_ = 0;
+    Clock::time_point requestTime_;
     bool lastReadFull_ = false;
     size_t firstCount_ = 0;  // what this reply's first read with data brought, and when
     Clock::time_point firstTime_;
