@@ -1,5 +1,6 @@
-// The viewer's per-frame work, without the line: splitting, converting, drawing, and the whole
-// reply-to-frame step. Split and conversion also run on a reply ten times as long.
+// The viewer's per-frame work, without the line: parsing a reply in place, and by the letter of
+// its steps (split, then convert the strings); drawing, and the whole reply-to-frame step.
+// Parsing also runs on a reply ten times as long.
 #include <benchmark/benchmark.h>
 
 #include <streambuf>
@@ -7,20 +8,26 @@
 #include "Draw.hpp"
 #include "PollLoop.hpp"
 #include "Readings.hpp"
+#include "Reply.hpp"
 #include "Scene.hpp"
 #include "Split.hpp"
 
 namespace {
 
-// A reply of copies x 768 readings, cut as the viewer cuts it.
-std::string CutReply(int copies) {
+// A reply of copies x 768 readings, as the sensor sends it.
+std::string Reply(int copies) {
     Scene scene;
     std::vector<float> readings;
     for (int i = 0; i < copies; ++i) {
         const std::vector<float> frame = scene.NextFrame();
         readings.insert(readings.end(), frame.begin(), frame.end());
     }
-    const std::string reply = Scene::FormatReply(readings);
+    return Scene::FormatReply(readings);
+}
+
+// The same, cut as the viewer cuts it.
+std::string CutReply(int copies) {
+    const std::string reply = Reply(copies);
     return reply.substr(0, reply.size() - 2);
 }
 
@@ -30,6 +37,22 @@ protected:
     std::streamsize xsputn(const char*, std::streamsize count) override { return count; }
     int_type overflow(int_type c) override { return traits_type::not_eof(c); }
 };
+
+void BM_ParseReply(benchmark::State& state) {
+    const std::string reply = Reply(static_cast<int>(state.range(0)));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(ParseReply(reply));
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * reply.size()));
+}
+BENCHMARK(BM_ParseReply)->Arg(1)->Arg(10);
+
+void BM_ParseReplyBySplit(benchmark::State& state) {
+    const std::string reply = Reply(static_cast<int>(state.range(0)));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(ParseReplyBySplit(reply));
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * reply.size()));
+}
+BENCHMARK(BM_ParseReplyBySplit)->Arg(1)->Arg(10);
 
 void BM_Split(benchmark::State& state) {
     const std::string text = CutReply(static_cast<int>(state.range(0)));
@@ -48,7 +71,7 @@ void BM_ToReadings(benchmark::State& state) {
 BENCHMARK(BM_ToReadings)->Arg(1)->Arg(10);
 
 void BM_DrawFrame(benchmark::State& state) {
-    const std::vector<float> readings = ToReadings(split(CutReply(1), "|"));
+    const std::vector<float> readings = ParseReply(Reply(1));
     Discard discard;
     std::ostream out(&discard);
     for (auto _ : state)

@@ -1,6 +1,9 @@
-/* raw-viewer PATH FRAMES [--discard]: the same job as heatmap with nothing in between. Raw
- * read() calls of 255 bytes, strtof, one write() per line; the limit of this protocol. With
- * --discard it only requests and reads replies, to show what the sensor alone can give. */
+/* raw-viewer PATH FRAMES [--discard | --reads-only | --calls-only]: the same job as heatmap
+ * with nothing in between. Raw read() calls of 255 bytes, strtof, one write() per line: a
+ * minimal C loop. The other modes show what the line and the system calls alone cost:
+ * --discard only requests and reads replies (64 KiB at a time: the sensor alone),
+ * --reads-only reads them 255 bytes at a time, and --calls-only also writes 24 rows of a fixed
+ * text per frame, the system calls of a frame without any parsing or drawing. */
 #include <asm/termbits.h>
 #include <fcntl.h>
 #include <stdio.h>
@@ -70,12 +73,32 @@ static void draw(size_t length) {
     }
 }
 
+enum mode { DRAW, DISCARD, READS_ONLY, CALLS_ONLY };
+
+static enum mode mode_of(int argc, char** argv) {
+    if (argc < 4) return DRAW;
+    if (strcmp(argv[3], "--discard") == 0) return DISCARD;
+    if (strcmp(argv[3], "--reads-only") == 0) return READS_ONLY;
+    if (strcmp(argv[3], "--calls-only") == 0) return CALLS_ONLY;
+    fprintf(stderr, "raw-viewer: unknown mode %s\n", argv[3]);
+    exit(2);
+}
+
+static void write_fixed_rows(void) {
+    static char row[32 * 3 + 1];
+    memset(row, ' ', sizeof row - 1);
+    row[sizeof row - 1] = '\n';
+    for (int r = 0; r < 24; ++r)
+        if (write(1, row, sizeof row) < 0) exit(1);
+}
+
 int main(int argc, char** argv) {
     if (argc < 3) {
-        fprintf(stderr, "usage: raw-viewer PATH FRAMES [--discard]\n");
+        fprintf(stderr,
+                "usage: raw-viewer PATH FRAMES [--discard | --reads-only | --calls-only]\n");
         return 2;
     }
-    int discard = argc > 3 && strcmp(argv[3], "--discard") == 0;
+    const enum mode mode = mode_of(argc, argv);
     int fd = open(argv[1], O_RDWR | O_NOCTTY);
     if (fd < 0) {
         perror(argv[1]);
@@ -84,8 +107,9 @@ int main(int argc, char** argv) {
     configure(fd);
     for (long frame = atol(argv[2]); frame > 0; --frame) {
         if (write(fd, "@", 1) != 1) return 1;
-        size_t length = read_reply(fd, discard ? 65536 : 255);
-        if (!discard) draw(length);
+        size_t length = read_reply(fd, mode == DISCARD ? 65536 : 255);
+        if (mode == DRAW) draw(length);
+        if (mode == CALLS_ONLY) write_fixed_rows();
     }
     return 0;
 }

@@ -1,13 +1,17 @@
 // Feeds arbitrary bytes through what the viewer does with a reply: the cut, split, conversion
 // and drawing. The only failure allowed is the viewer's own report of a bad reading; anything
-// drawn must be made of the five glyphs and line ends, at most 24 lines of 32 cells.
+// drawn must be made of the five glyphs and line ends, at most 24 lines of 32 cells. The
+// in-place parse must agree with the steps taken by the letter, bit for bit and message for
+// message.
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <sstream>
 #include <string>
 
 #include "PollLoop.hpp"
 #include "Readings.hpp"
+#include "Reply.hpp"
 
 namespace {
 
@@ -41,10 +45,34 @@ void CheckDrawing(const std::string& drawn) {
     Require(lines <= 24 && cells <= 768);
 }
 
+struct Outcome {
+    std::vector<float> readings;
+    std::string error;
+};
+
+template <typename Parse>
+Outcome OutcomeOf(Parse parse, const std::string& reply) {
+    try {
+        return {parse(reply), ""};
+    } catch (const ReplyError& e) {
+        return {{}, e.what()};
+    }
+}
+
+void CheckBothParses(const std::string& reply) {
+    const Outcome fast = OutcomeOf(ParseReply, reply);
+    const Outcome reference = OutcomeOf(ParseReplyBySplit, reply);
+    Require(fast.error == reference.error);
+    Require(fast.readings.size() == reference.readings.size());
+    Require(fast.readings.empty() || std::memcmp(fast.readings.data(), reference.readings.data(),
+                                                 fast.readings.size() * sizeof(float)) == 0);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string reply(reinterpret_cast<const char*>(data), size);
+    CheckBothParses(reply);
     std::ostringstream out;
     try {
         DrawReply(reply, out);

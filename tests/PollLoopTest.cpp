@@ -274,3 +274,25 @@ TEST(PollLoop, RequestsOneFrameAfterAnother) {
     EXPECT_EQ(out.str(), testing_support::KnownDrawing(0) + testing_support::KnownDrawing(1) +
                              testing_support::KnownDrawing(2));
 }
+
+// A reply that arrives a byte at a time is gathered in a few reads rather than one per byte, and
+// drawn whole.
+TEST(PollLoop, ATrickleIsGatheredInFewReads) {
+    ViewerLine line;
+    const std::string reply = testing_support::KnownReply();
+    std::thread device([&] {
+        if (line.pty.Receive() != "@") return;
+        for (char byte : reply) {
+            line.pty.Send(std::string(1, byte));
+            std::this_thread::sleep_for(20us);
+        }
+    });
+    std::ostringstream out;
+    const long before = ReadCallsOf(gettid());
+    RunPollLoop(line.port, out, 1);
+    const long reads = ReadCallsOf(gettid()) - before;
+    device.join();
+    EXPECT_EQ(out.str(), testing_support::KnownDrawing());
+    EXPECT_LT(reads, static_cast<long>(reply.size() / 4))
+        << "reads for " << reply.size() << " bytes";
+}

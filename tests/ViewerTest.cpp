@@ -9,6 +9,7 @@
 #include "Draw.hpp"
 #include "PollLoop.hpp"
 #include "Readings.hpp"
+#include "Reply.hpp"
 #include "Split.hpp"
 
 namespace {
@@ -88,7 +89,8 @@ TEST(Readings, ConvertAsStofDoes) {
     EXPECT_TRUE(std::isnan(ToReadings({"-NAN(123)"})[0]));
 }
 
-// The sensor's plain decimals take a faster road than std::stof; it must give the same bits.
+// The sensor's plain decimals take faster roads than std::stof, one piece at a time and in place
+// in a reply; they must give the same bits.
 TEST(Readings, PlainDecimalsMatchStofBitForBit) {
     std::mt19937 random(7);
     std::vector<std::string> pieces = {
@@ -106,9 +108,15 @@ TEST(Readings, PlainDecimalsMatchStofBitForBit) {
         pieces.push_back(piece);
     }
     const std::vector<float> readings = ToReadings(pieces);
+    std::string reply;
+    for (const std::string& piece : pieces)
+        reply += piece + "|";
+    const std::vector<float> inPlace = ParseReply(reply + "\n@");
+    ASSERT_EQ(inPlace.size(), pieces.size());
     for (size_t i = 0; i < pieces.size(); ++i) {
         const float expected = std::stof(pieces[i]);
         ASSERT_EQ(std::memcmp(&readings[i], &expected, sizeof expected), 0) << pieces[i];
+        ASSERT_EQ(std::memcmp(&inPlace[i], &expected, sizeof expected), 0) << pieces[i];
     }
 }
 

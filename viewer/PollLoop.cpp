@@ -1,5 +1,7 @@
 #include "PollLoop.hpp"
 
+#include <thread>
+
 #include "Draw.hpp"
 #include "PortReplies.hpp"
 #include "Readings.hpp"
@@ -8,18 +10,30 @@
 
 using vz::Tavrel::SerialPort;
 
-bool AwaitReply(SerialPort& port, std::string& accumulator, const WaitCheck& keepWaiting) {
-    size_t searched = 0;  // bytes already known to hold no "@"
-    while (accumulator.find('@', searched) == std::string::npos) {
+bool AwaitReply(SerialPort& port, std::string& accumulator, ReadPacer& pacer,
+                const WaitCheck& keepWaiting) {
+    pacer.Begin(ReadPacer::Clock::now());
+    size_t marker = accumulator.find('@');
+    while (marker == std::string::npos) {
         if (accumulator.size() >= kMaxReplyBytes) {
             throw ReplyError("the reply grew to 1 MiB (" + std::to_string(kMaxReplyBytes) +
                              " bytes) without the \"@\" that ends it");
         }
         if (keepWaiting && !keepWaiting()) return false;
-        searched = accumulator.size();
+        const size_t searched = accumulator.size();  // bytes already known to hold no "@"
         port.Read(accumulator);
+        marker = accumulator.find('@', searched);
+        if (marker != std::string::npos) break;
+        std::this_thread::sleep_for(pacer.AfterRead(accumulator.size() - searched,
+                                                    accumulator.size(), ReadPacer::Clock::now()));
     }
+    pacer.End(marker + 1, ReadPacer::Clock::now());
     return true;
+}
+
+void AwaitReply(SerialPort& port, std::string& accumulator) {
+    ReadPacer pacer;
+    AwaitReply(port, accumulator, pacer);
 }
 
 void DrawReply(const std::string& reply, std::ostream& out) {

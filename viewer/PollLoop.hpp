@@ -8,6 +8,7 @@
 
 #include "FrameDrawer.hpp"
 #include "Grid.hpp"
+#include "ReadPacer.hpp"
 #include "ReplySource.hpp"
 #include "Tavrel/SerialPort.hpp"
 
@@ -19,10 +20,13 @@ constexpr size_t kMaxReplyBytes = 1048576;
 using WaitCheck = std::function<bool()>;
 
 // Reads until the accumulator holds an "@" (appending behind what it holds). A read that
-// brings nothing just leads to the next one. Throws ReplyError at kMaxReplyBytes. False when
+// brings nothing just leads to the next one; one that brings a trickle is followed by the pause
+// pacer gives, so that the next read takes more. Throws ReplyError at kMaxReplyBytes. False when
 // keepWaiting (optional) gave up before the "@" came.
-bool AwaitReply(vz::Tavrel::SerialPort& port, std::string& accumulator,
+bool AwaitReply(vz::Tavrel::SerialPort& port, std::string& accumulator, ReadPacer& pacer,
                 const WaitCheck& keepWaiting = {});
+// The same with a pacer of its own, which knows nothing of earlier replies.
+void AwaitReply(vz::Tavrel::SerialPort& port, std::string& accumulator);
 
 // Turns one complete reply into a frame on out: cuts its last two characters, splits it at
 // "|", converts every piece, then draws. A bad piece throws before anything is drawn.

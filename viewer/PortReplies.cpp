@@ -9,7 +9,7 @@ bool PortReplies::Next(std::string& reply) {
     port_.Write("@");
     reply.clear();  // keeps its capacity: one allocation for the whole run
     givenUp_ = true;
-    const bool complete = AwaitReply(port_, reply, keepWaiting_);
+    const bool complete = AwaitReply(port_, reply, pacer_, keepWaiting_);
     givenUp_ = false;
     return complete;
 }

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "PollLoop.hpp"
+#include "ReadPacer.hpp"
 #include "ReplySource.hpp"
 #include "Tavrel/SerialPort.hpp"
 
@@ -18,4 +19,5 @@ private:
     vz::Tavrel::SerialPort& port_;
     WaitCheck keepWaiting_;
     bool givenUp_ = false;  // the last reply ended in an error before its "@"
+    ReadPacer pacer_;       // learns the line from one reply to the next
 };

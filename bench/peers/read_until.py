@@ -18,7 +18,10 @@ def main(path, frames):
     out = sys.stdout
     for _ in range(frames):
         port.write(b"@")
-        reply = port.read_until(b"@").decode()
+        reply = b""
+        while not reply.endswith(b"@"):  # read_until gives up after the timeout
+            reply += port.read_until(b"@")
+        reply = reply.decode()
         pieces = reply[:-2].split("|")[:-1]  # only pieces followed by "|"
         values = [float(piece) for piece in pieces]
         for i, value in enumerate(values[:768]):

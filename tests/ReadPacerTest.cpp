@@ -1,0 +1,84 @@
+// The pauses between reads, on a clock of the test's own: what a trickle, a burst and a late
+// reply get.
+#include <gtest/gtest.h>
+
+#include "ReadPacer.hpp"
+
+using namespace std::chrono_literals;
+using Clock = ReadPacer::Clock;
+
+namespace {
+
+const Clock::time_point kStart{};
+
+// One reply read as given: (bytes of the read, microseconds from the start) pairs, the last one
+// bringing the "@". Returns the pause after each read but the last.
+std::vector<Clock::duration> Reads(ReadPacer& pacer, std::vector<std::pair<size_t, int>> reads) {
+    std::vector<Clock::duration> pauses;
+    pacer.Begin(kStart);
+    size_t total = 0;
+    for (size_t i = 0; i + 1 < reads.size(); ++i) {
+        total += reads[i].first;
+        pauses.push_back(pacer.AfterRead(reads[i].first, total, kStart + 1us * reads[i].second));
+    }
+    total += reads.back().first;
+    pacer.End(total, kStart + 1us * reads.back().second);
+    return pauses;
+}
+
+}  // namespace
+
+TEST(ReadPacer, BurstsAndSilenceAreReadAtOnce) {
+    ReadPacer pacer;
+    // Full reads, the short read that empties the buffer after them, and a read that brought
+    // nothing (it has waited a tenth of a second already).
+    EXPECT_EQ(Reads(pacer, {{255, 0}, {255, 10}, {30, 20}, {0, 100020}, {255, 100030}, {8, 0}}),
+              std::vector<Clock::duration>(5, Clock::duration::zero()));
+}
+
+TEST(ReadPacer, ATrickleGathersUntilTheExpectedEnd) {
+    ReadPacer pacer;
+    // The first reply: nothing is known, so the blind pause; its "@" came in a burst, read at
+    // once, 10 ms after its first byte.
+    const auto first = Reads(pacer, {{1, 0}, {255, 10000}, {3, 10000}});
+    EXPECT_EQ(first, (std::vector<Clock::duration>{2000us, 0us}));
+    // So the next one is looked for from 9.5 ms after its first byte on. At 50 bytes a
+    // millisecond a pause gathers 200 bytes in 4 ms, and none runs past that moment.
+    const auto second =
+        Reads(pacer, {{1, 0}, {100, 2000}, {200, 6000}, {150, 9000}, {25, 9500}, {2, 9600}});
+    ASSERT_EQ(second.size(), 5u);
+    EXPECT_LE(second[0], 9500us);
+    EXPECT_EQ(std::vector<Clock::duration>(second.begin() + 1, second.end()),
+              (std::vector<Clock::duration>{4000us, 3500us, 500us, 100us}));
+}
+
+TEST(ReadPacer, PastTheExpectedEndOnlyTheShortestPauses) {
+    ReadPacer pacer;
+    Reads(pacer, {{1, 0}, {255, 2000}, {2, 2000}});  // 2 ms: looked for from 1.5 ms on
+    // Late: the "@" may come at any moment, so reads follow each other closely.
+    const auto late =
+        Reads(pacer, {{1, 0}, {40, 1000}, {10, 1500}, {10, 1600}, {10, 8000}, {2, 8100}});
+    EXPECT_EQ(late, (std::vector<Clock::duration>{1500us, 500us, 100us, 100us, 100us}));
+    // Its "@" was read after a pause, so it came at the earliest right after the read before:
+    // 8 ms, looked for from 7.5 ms on.
+    const auto next = Reads(pacer, {{1, 0}, {92, 5000}, {92, 7000}, {2, 7600}});
+    EXPECT_EQ(next, (std::vector<Clock::duration>{7500us, 2500us, 500us}));
+}
+
+TEST(ReadPacer, AFastTrickleGathersLessThanOneRead) {
+    ReadPacer pacer;
+    // 1000 bytes a millisecond: 200 of them take 200 us, and one read takes up to 255.
+    const auto pauses = Reads(pacer, {{100, 0}, {100, 100}, {100, 200}, {2, 5000}});
+    EXPECT_EQ(pauses, (std::vector<Clock::duration>{2000us, 200us, 200us}));
+}
+
+TEST(ReadPacer, ALateFirstReadMovesTheEndNoLater) {
+    ReadPacer pacer;
+    Reads(pacer, {{1, 0}, {255, 10000}, {3, 10000}});  // 10 ms from the request and first byte
+    // This time the first read came 3 ms after the request (its wake-up was late): the end is
+    // still looked for 9.5 ms after the request, not after that read.
+    const auto late = Reads(pacer, {{1, 3000}, {100, 5000}, {150, 8000}, {2, 9600}});
+    ASSERT_EQ(late.size(), 3u);
+    EXPECT_EQ(late[1], 4000us);  // 200 bytes at 50 a millisecond
+    EXPECT_EQ(late[2], 1500us);
+}
