@@ -3,7 +3,7 @@
 #include <charconv>
 #include <cmath>
 
-#include "GridStats.hpp"
+#include "FrameStats.hpp"
 #include "IsoTime.hpp"
 
 namespace {
@@ -43,11 +43,11 @@ std::string FrameJson(const Frame& frame) {
         AppendNumber(json, grid.cells[i]);
     }
     json += ']';
-    const GridStats stats = StatsOf(grid);
+    const FrameStats stats = StatsOf(grid);
     const float none = std::nanf("");
     AppendField(json, "min", stats.count > 0 ? stats.min : none);
     AppendField(json, "max", stats.count > 0 ? stats.max : none);
-    AppendField(json, "mean", stats.count > 0 ? stats.mean : none);
+    AppendField(json, "mean", stats.count > 0 ? static_cast<float>(stats.mean) : none);
     json += '}';
     return json;
 }

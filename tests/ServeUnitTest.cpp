@@ -16,7 +16,7 @@
 #include "EventStreams.hpp"
 #include "FrameHub.hpp"
 #include "FrameJson.hpp"
-#include "GridStats.hpp"
+#include "FrameStats.hpp"
 #include "HostCheck.hpp"
 #include "Page.hpp"
 #include "Palette.hpp"
@@ -167,13 +167,13 @@ TEST(FrameJson, RotatedFramesSwapRowsAndColumns) {
     EXPECT_EQ(back[23], 0.0f);
 }
 
-TEST(GridStats, SkipsCellsWithoutReadings) {
+TEST(FrameJson, FiguresSkipCellsWithoutReadings) {
     std::vector<float> readings(768, std::nanf(""));
     readings[10] = 30.0f;
     readings[20] = 31.0f;
     readings[30] = 31.0f;
     readings[40] = 20.0f;
-    const GridStats stats = StatsOf(FrameOf(readings).grid);
+    const FrameStats stats = StatsOf(FrameOf(readings).grid);
     EXPECT_EQ(stats.count, 4u);
     EXPECT_EQ(stats.min, 20.0f);
     EXPECT_EQ(stats.max, 31.0f);
