@@ -33,11 +33,11 @@ ReadPacer::Clock::duration ReadPacer::AfterRead(size_t count, size_t total, Cloc
         firstCount_ = total;
         firstTime_ = now;
     }
+    lastReadTime_ = now;
     const bool burst = count == kReadBytes || lastReadFull_;
     lastReadFull_ = count == kReadBytes;
     // Nothing came (the read has waited already), or a burst is being read or just ended:
     // read at once.
-    lastReadTime_ = now;
     const Clock::duration pause = count == 0 || burst ? Clock::duration::zero() : Pause(total, now);
     paused_ = pause >= kShortestPause;
     return paused_ ? pause : Clock::duration::zero();
