@@ -86,7 +86,7 @@ def recording_cost(work):
           f"{CPU_SECONDS:.0f} s, the two side by side): viewing {100 * viewing:.3f}% of one core "
           f"({viewing / fps * 1e6:.0f} us a frame), viewing and recording "
           f"{100 * with_record:.3f}% ({with_record / fps * 1e6:.0f} us a frame); recording "
-          f"costs {100 * (statistics.median(ratios) - 1):+.1f}% (target < +5%; runs from "
+          f"costs {100 * (statistics.median(ratios) - 1):+.1f}% (runs from "
           f"{100 * (min(ratios) - 1):+.1f}% to {100 * (max(ratios) - 1):+.1f}%)")
 
 
@@ -132,7 +132,7 @@ def replay_speed(work):
     print("|---|---:|")
     print(f"| live, unpaced sensor (heatmap -d, heatmap-sim --fps 0) | {live_fps:,.0f} |")
     print(f"| replay of its recording (heatmap --replay --speed 0) | {replay_fps:,.0f} |")
-    print(f"replay / live = {replay_fps / live_fps:.2f} (target >= 1)")
+    print(f"replay / live = {replay_fps / live_fps:.2f}")
 
 
 if __name__ == "__main__":

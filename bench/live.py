@@ -130,8 +130,7 @@ if __name__ == "__main__":
     print()
     print("== The live view at the sensor's pace (heatmap --live; heatmap-sim --fps 10 "
           "--bytes-per-second 46080)")
-    print(f"On a 120 x 40 pseudo-terminal, TERM=xterm-256color, {SECONDS:.0f} s each "
-          "(targets: CPU <= 1.5% of one core, under 12 KB a frame in 24-bit colour):")
+    print(f"On a 120 x 40 pseudo-terminal, TERM=xterm-256color, {SECONDS:.0f} s each:")
     measure("24-bit colour (COLORTERM=truecolor)", ["--live", "--color", "always"],
             {"COLORTERM": "truecolor"})
     measure("256-colour cube", ["--live", "--color", "always"], {})

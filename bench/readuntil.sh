@@ -11,8 +11,7 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
 echo
-echo "== ReadUntil at its deadline on a silent pseudo-terminal (50 calls each; target: back"
-echo "   within 5 ms)"
+echo "== ReadUntil at its deadline on a silent pseudo-terminal (50 calls each)"
 "$bin/readuntil-bench" deadline
 echo
 
@@ -38,5 +37,5 @@ for timeout in 150 -1; do
     read_until=$(per_exchange readuntil "$timeout")
     echo "  timeout $timeout ms: Read loop ${read_loop}; ReadUntil ${read_until}"
     echo "    ReadUntil / Read loop = $(awk -v a="${read_until%% *}" -v b="${read_loop%% *}" \
-        'BEGIN { printf "%.2f", a / b }') (target: at most 1)"
+        'BEGIN { printf "%.2f", a / b }')"
 done

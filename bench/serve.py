@@ -104,7 +104,7 @@ def cpu_cost():
     print(f"At 46080 bytes/s (the sensor's line), heatmap --serve, median of {RUNS} windows of "
           f"{WINDOW_SECONDS:.0f} s: no browser {100 * none:.2f}% of one core, {CLIENTS} event "
           f"streams {100 * ten:.2f}%: {CLIENTS} browsers cost {100 * (ten - none):.2f}% of a "
-          f"core more (target <= 1%)")
+          f"core more")
 
 
 class Sensor:
@@ -169,7 +169,7 @@ def latency():
     print(f"From the reply's \"@\" to its event at a client on loopback (which bounds its leaving "
           f"the server), {LATENCY_FRAMES} frames to each of {CLIENTS} streams, the run of median "
           f"p99 of {RUNS}: median {median:.2f} ms, p99 {p99:.2f} ms, largest {largest:.2f} ms "
-          f"(target: p99 < 5 ms); p99 of every run: "
+          f"; p99 of every run: "
           f"{', '.join(f'{run[0]:.2f}' for run in runs)} ms")
 
 
