@@ -47,6 +47,8 @@ TEST(HeatmapOptions, BadCommandLineIsOneLineAndStatusTwo) {
         {{"--baud", "9600x"}, "--baud wants a whole number from 1 to 4294967295, not '9600x'"},
         {{"--frames", "0"},
          "--frames wants a whole number from 1 to 18446744073709551615, not '0'"},
+        {{"--live", "--csv", "-"},
+         "--live draws on standard output, where --csv - puts the numbers"},
         {{"--frames", " -1"},
          "--frames wants a whole number from 1 to 18446744073709551615, not ' -1'"},
     };

@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "DisplayChoices.hpp"
+#include "Keeping.hpp"
 #include "Numbers.hpp"
 #include "ReconnectingReplies.hpp"
 #include "Switch.hpp"
@@ -93,6 +94,9 @@ void AddDisplayOptions(CLI::App& app, ViewerOptions& options) {
 }
 
 std::optional<std::string> CheckDisplayOptions(const ViewerOptions& options) {
+    if (options.live && NumbersOnStandardOutput(options)) {
+        return "--live draws on standard output, where --csv - puts the numbers";
+    }
     if (options.live && isatty(STDOUT_FILENO) != 1) {
         return "--live wants standard output to be a terminal";
     }

@@ -16,7 +16,8 @@ void AddRunOptions(CLI::App& app, ViewerOptions& options);
 void AddDisplayOptions(CLI::App& app, ViewerOptions& options);
 
 // What is wrong with the display options together, as a usage complaint, after parsing and
-// before anything is opened: --live on a standard output that is not a terminal.
+// before anything is opened: --live on a standard output that is not a terminal, or that
+// carries the numbers of --csv -, or with --quiet.
 std::optional<std::string> CheckDisplayOptions(const ViewerOptions& options);
 
 // The options of keeping what was seen (recordings, replays, pictures, numbers), shared by
