@@ -14,6 +14,8 @@ import sys
 import tempfile
 import time
 
+from processes import start_sim, stop, seconds_of
+
 BIN = sys.argv[1]
 PEERS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "peers")
 ROUNDS = int(os.environ.get("BENCH_ROUNDS", "4"))
@@ -101,24 +103,8 @@ def verdict(piece, medians, latencies):
     return text
 
 
-def start_sim(*options):
-    sim = subprocess.Popen([f"{BIN}/heatmap-sim", *options], stdout=subprocess.PIPE, text=True)
-    return sim, sim.stdout.readline().strip()
-
-
-def stop(process):
-    process.send_signal(signal.SIGTERM)
-    process.wait(timeout=10)
-
-
-def seconds_of(command):
-    start = time.perf_counter()
-    subprocess.run(command, stdout=subprocess.DEVNULL, check=True, timeout=600)
-    return time.perf_counter() - start
-
-
 def unpaced():
-    sim, path = start_sim("--fps", "0")
+    sim, path = start_sim(BIN, "--fps", "0")
     counts = {"heatmap": 10000, "minimal C loop": 10000, "pyserial reading in_waiting": 2000,
               "pyserial read_until": 100}
     sides = [
@@ -156,7 +142,7 @@ def unpaced():
 
 def count_system_calls():
     # heatmap-sim's own paced line writes 255-byte pieces.
-    sim, path = start_sim("--fps", "0", "--bytes-per-second", str(LINE_RATE))
+    sim, path = start_sim(BIN, "--fps", "0", "--bytes-per-second", str(LINE_RATE))
     try:
         with tempfile.TemporaryDirectory() as work:
             trace = os.path.join(work, "trace")

@@ -10,27 +10,13 @@ import sys
 import tempfile
 import time
 
+from processes import start_sim, stop, cpu_seconds, seconds_of
+
 BIN = sys.argv[1]
 RUNS = int(os.environ.get("BENCH_RUNS", "5"))
 LINE_RATE = "46080"  # bytes a second of 460800 baud 8N1
 CPU_SECONDS = 10.0
 FAST_FRAMES = 10000
-
-
-def start_sim(*options):
-    sim = subprocess.Popen([f"{BIN}/heatmap-sim", *options], stdout=subprocess.PIPE, text=True)
-    return sim, sim.stdout.readline().strip()
-
-
-def stop(process):
-    process.send_signal(signal.SIGTERM)
-    process.wait(timeout=10)
-
-
-def cpu_seconds(pid):
-    """Time the process has run on a CPU, in seconds (nanosecond resolution)."""
-    with open(f"/proc/{pid}/schedstat") as stat:
-        return int(stat.read().split()[0]) / 1e9
 
 
 def viewers_cpu(work, extras):
@@ -41,7 +27,7 @@ def viewers_cpu(work, extras):
     try:
         for i, extra in enumerate(extras):
             link = os.path.join(work, f"link{i}")
-            sims.append(start_sim("--fps", "0", "--bytes-per-second", LINE_RATE, "--link",
+            sims.append(start_sim(BIN, "--fps", "0", "--bytes-per-second", LINE_RATE, "--link",
                                   link)[0])
             viewers.append(subprocess.Popen([f"{BIN}/heatmap", "-d", link, *extra],
                                             stdout=subprocess.DEVNULL))
@@ -90,12 +76,6 @@ def recording_cost(work):
           f"{100 * (min(ratios) - 1):+.1f}% to {100 * (max(ratios) - 1):+.1f}%)")
 
 
-def seconds_of(command):
-    start = time.perf_counter()
-    subprocess.run(command, stdout=subprocess.DEVNULL, check=True, timeout=600)
-    return time.perf_counter() - start
-
-
 def recording_size(record):
     with open(record, "rb") as file:
         header = len(file.readline())
@@ -114,7 +94,7 @@ def recording_size(record):
 
 def replay_speed(work):
     record = os.path.join(work, "fast.rec")
-    sim, path = start_sim("--fps", "0")
+    sim, path = start_sim(BIN, "--fps", "0")
     try:
         subprocess.run([f"{BIN}/heatmap", "-d", path, "--frames", str(FAST_FRAMES),
                         "--record", record], stdout=subprocess.DEVNULL, check=True)

@@ -14,14 +14,11 @@ import termios
 import threading
 import time
 
+from processes import cpu_seconds
+
 BIN = sys.argv[1]
 SECONDS = float(os.environ.get("BENCH_LIVE_SECONDS", "10"))
 FRAME = re.compile(rb"frame (\d+)  ")
-
-
-def cpu_seconds(pid):
-    with open(f"/proc/{pid}/schedstat") as stat:
-        return int(stat.read().split()[0]) / 1e9
 
 
 class Terminal:
