@@ -5,13 +5,13 @@
 // message.
 #include <cstdint>
 #include <cstdlib>
-#include <cstring>
 #include <sstream>
 #include <string>
 
 #include "PollLoop.hpp"
 #include "Readings.hpp"
 #include "Reply.hpp"
+#include "support/ParseOutcome.hpp"
 
 namespace {
 
@@ -45,27 +45,12 @@ void CheckDrawing(const std::string& drawn) {
     Require(lines <= 24 && cells <= 768);
 }
 
-struct Outcome {
-    std::vector<float> readings;
-    std::string error;
-};
-
-template <typename Parse>
-Outcome OutcomeOf(Parse parse, const std::string& reply) {
-    try {
-        return {parse(reply), ""};
-    } catch (const ReplyError& e) {
-        return {{}, e.what()};
-    }
-}
-
 void CheckBothParses(const std::string& reply) {
-    const Outcome fast = OutcomeOf(ParseReply, reply);
-    const Outcome reference = OutcomeOf(ParseReplyBySplit, reply);
+    using testing_support::OutcomeOf;
+    const testing_support::Outcome fast = OutcomeOf(ParseReply, reply);
+    const testing_support::Outcome reference = OutcomeOf(ParseReplyBySplit, reply);
     Require(fast.error == reference.error);
-    Require(fast.readings.size() == reference.readings.size());
-    Require(fast.readings.empty() || std::memcmp(fast.readings.data(), reference.readings.data(),
-                                                 fast.readings.size() * sizeof(float)) == 0);
+    Require(testing_support::SameBits(fast.readings, reference.readings));
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "Draw.hpp"
 #include "PollLoop.hpp"
 #include "PortReplies.hpp"
+#include "SensorLine.hpp"
 #include "Viewer.hpp"
 #include "support/Frames.hpp"
 #include "support/Pty.hpp"
@@ -71,13 +72,12 @@ std::vector<Fault> Faults() {
 // opens the sensor's.
 struct ViewerLine {
     ViewerLine() {
-        port.SetTimeout(kSensorTimeoutMs);
+        port.SetDevice(pty.slavePath());
+        ApplySensorSettings(port);
         port.Open();
     }
     Pty pty;
-    vz::Tavrel::SerialPort port{pty.slavePath(), vz::Tavrel::BaudRate::B_460800,
-                                vz::Tavrel::NumDataBits::EIGHT, vz::Tavrel::Parity::NONE,
-                                vz::Tavrel::NumStopBits::ONE};
+    vz::Tavrel::SerialPort port;
 };
 
 // Read system calls made so far by one thread of this process.

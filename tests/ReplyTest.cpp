@@ -4,32 +4,17 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstring>
 #include <random>
 
 #include "Readings.hpp"
 #include "Reply.hpp"
+#include "support/ParseOutcome.hpp"
+
+using testing_support::Outcome;
+using testing_support::OutcomeOf;
+using testing_support::SameBits;
 
 namespace {
-
-struct Outcome {
-    std::vector<float> readings;
-    std::string error;  // empty when the reply parsed
-};
-
-template <typename Parse>
-Outcome OutcomeOf(Parse parse, const std::string& reply) {
-    try {
-        return {parse(reply), ""};
-    } catch (const ReplyError& e) {
-        return {{}, e.what()};
-    }
-}
-
-bool SameBits(const std::vector<float>& a, const std::vector<float>& b) {
-    return a.size() == b.size() &&
-           (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(float)) == 0);
-}
 
 // Pieces a sensor, a broken sensor or a noisy line could send.
 const std::vector<std::string>& EdgePieces() {

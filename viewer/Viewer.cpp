@@ -29,7 +29,8 @@ void RunViewer(const ViewerOptions& options, std::ostream& out) {
     CheckKeepOptions(options);
     LoopSettings settings = BuildLoopSettings(options);
     settings.onReply = BuildRecorder(options);  // first: an existing recording stops the run
-    SerialPort port(options.device, BaudRate::B_460800);
+    SerialPort port;
+    port.SetDevice(options.device);
     ApplySensorSettings(port, options.baud);
     // The port opens before the live view takes the screen, so that a failure to open reads
     // as a plain line; the keys it waits on are the live view's, once there is one.
