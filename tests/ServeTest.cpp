@@ -380,6 +380,7 @@ TEST(Serve, BadRequestsAreRefusedAndChangeNothing) {
         }
     }
     EXPECT_EQ(heatmap.Client().Get("/frame.json")->body, before);
+    heatmap.process().WaitForLines(24, 5s);
     EXPECT_EQ(heatmap.process().Out(), testing_support::KnownDrawing());
     heatmap.Answer(KnownReply(1));
     EXPECT_TRUE(heatmap.ServesFrame(2)) << "still serving";
@@ -393,6 +394,9 @@ TEST(Serve, QuietDrawsNothingInTheTerminal) {
         heatmap.Answer(KnownReply(0));
         heatmap.Answer(KnownReply(1));
         ASSERT_TRUE(heatmap.ServesFrame(2));
+        // The next request goes out once every drawer has had frame 2; the pipe may lag behind.
+        ASSERT_EQ(heatmap.pty().Receive(5000, 0), "@");
+        heatmap.process().WaitForLines(quiet ? 1 : 48, quiet ? 300ms : 5s);
         EXPECT_EQ(heatmap.process().Out(),
                   quiet ? "" : testing_support::KnownDrawing(0) + testing_support::KnownDrawing(1))
             << (quiet ? "--quiet" : "without --quiet");
