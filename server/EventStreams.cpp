@@ -14,6 +14,10 @@ using Text = std::shared_ptr<const std::string>;
 
 namespace {
 
+// As many frames as a new stream's queue holds beside the retry hint, so that it is never
+// dropped.
+constexpr size_t kKeptFrames = kQueuedFrames - 1;
+
 // A comment now and then when no frame comes, so that a client gone away is noticed.
 constexpr std::chrono::seconds kHeartbeatInterval{15};
 
@@ -35,7 +39,7 @@ Text EventOf(const FramePtr& frame) {
 }  // namespace
 
 struct EventStreams::Client {
-    explicit Client(int socket) : fd(socket) {}
+    Client(int socket, uint64_t first) : fd(socket), firstFrame(first) {}
 
     void Queue(const Text& text, Clock::time_point now);
     // Sends what it can without waiting; false when the connection has failed.
@@ -46,6 +50,7 @@ struct EventStreams::Client {
     void End();
 
     const int fd;
+    const uint64_t firstFrame;  // the sequence number of the stream's first frame
     // The writer's own.
     std::deque<Text> queue;      // what waits to go out, oldest first
     size_t sent = 0;             // bytes of the front already out
@@ -112,19 +117,27 @@ std::shared_ptr<StreamTicket> EventStreams::Reserve() {
     std::lock_guard<std::mutex> lock(mutex_);
     if (closed_ || tickets_ >= kMaxStreams) return nullptr;
     ++tickets_;
-    return std::make_shared<StreamTicket>(*this);
+    return std::make_shared<StreamTicket>(*this, published_ > 0 ? published_ - 1 : 0);
 }
 
 void EventStreams::Release() {
-    std::lock_guard<std::mutex> lock(mutex_);
-    --tickets_;
-}
-
-void EventStreams::Serve(const StreamTicket&, int socket, uint64_t* lost) {
-    const auto client = std::make_shared<Client>(socket);
     {
         std::lock_guard<std::mutex> lock(mutex_);
-        if (closed_) return;
+        --tickets_;
+    }
+    ticketBack_.notify_all();
+}
+
+bool EventStreams::AwaitTicketsBack(std::chrono::milliseconds limit) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    return ticketBack_.wait_for(lock, limit, [this] { return tickets_ == 0; });
+}
+
+void EventStreams::Serve(const StreamTicket& ticket, int socket, uint64_t* lost) {
+    const auto client = std::make_shared<Client>(socket, ticket.firstFrame());
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (closed_) return ServeClosed(*client, lost);
         newClients_.push_back(client);
     }
     Wake();
@@ -133,10 +146,31 @@ void EventStreams::Serve(const StreamTicket&, int socket, uint64_t* lost) {
     if (lost != nullptr) *lost = client->lost;
 }
 
+// Closed before its first byte: what it is owed, in one try, as every stream gets at the end.
+// Called with mutex_ held.
+void EventStreams::ServeClosed(Client& client, uint64_t* lost) {
+    const auto now = Clock::now();
+    client.Queue(RetryHint(), now);
+    for (const FramePtr& frame : KeptFramesFrom(client.firstFrame, client.lost))
+        client.Queue(EventOf(frame), now);
+    client.Flush(now);
+    if (lost != nullptr) *lost = client.lost;
+}
+
+std::vector<FramePtr> EventStreams::KeptFramesFrom(uint64_t first, uint64_t& lost) const {
+    const uint64_t oldestKept = published_ - kept_.size();
+    const uint64_t from = std::max(first, oldestKept);
+    if (first < from) lost += from - first;
+    return {kept_.begin() + static_cast<std::ptrdiff_t>(from - oldestKept), kept_.end()};
+}
+
 void EventStreams::Publish(const FramePtr& frame) {
     bool anyone = false;
     {
         std::lock_guard<std::mutex> lock(mutex_);
+        kept_.push_back(frame);
+        if (kept_.size() > kKeptFrames) kept_.pop_front();
+        ++published_;
         newFrames_.push_back(frame);
         if (newFrames_.size() > kQueuedFrames) {
             newFrames_.erase(newFrames_.begin());
@@ -176,16 +210,19 @@ void EventStreams::Run() {
     clients_.clear();
 }
 
-// What other threads handed over: frames for every client, then the new clients, which
-// start with the latest frame, so that none is missed or sent twice.
+// What other threads handed over: frames for every client, then the new clients, each with
+// the frames from its ticket's on, so that none is missed or sent twice.
 void EventStreams::TakeInbox(bool& closing) {
     std::vector<FramePtr> frames;
     std::vector<std::shared_ptr<Client>> clients;
+    std::vector<std::vector<FramePtr>> owed;  // each new client's frames
     uint64_t skipped = 0;
     {
         std::lock_guard<std::mutex> lock(mutex_);
         frames.swap(newFrames_);
         clients.swap(newClients_);
+        for (const auto& client : clients)
+            owed.push_back(KeptFramesFrom(client->firstFrame, client->lost));
         std::swap(skipped, framesSkipped_);
         closing = closed_;
     }
@@ -193,14 +230,14 @@ void EventStreams::TakeInbox(bool& closing) {
     for (const auto& client : clients_)
         client->lost += skipped;
     for (const FramePtr& frame : frames) {
-        latest_ = frame;
         for (const auto& client : clients_)
             client->Queue(EventOf(frame), now);
     }
-    for (const auto& client : clients) {
-        client->Queue(RetryHint(), now);
-        if (latest_) client->Queue(EventOf(latest_), now);
-        clients_.push_back(client);
+    for (size_t i = 0; i < clients.size(); ++i) {
+        clients[i]->Queue(RetryHint(), now);
+        for (const FramePtr& frame : owed[i])
+            clients[i]->Queue(EventOf(frame), now);
+        clients_.push_back(clients[i]);
     }
 }
 

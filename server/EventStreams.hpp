@@ -33,21 +33,30 @@ public:
     EventStreams(const EventStreams&) = delete;
     EventStreams& operator=(const EventStreams&) = delete;
 
-    // A place for one more stream; null when all are taken or the streams are closed.
+    // A place for one more stream; null when all are taken or the streams are closed. The
+    // stream starts with the latest frame at this moment.
     std::shared_ptr<StreamTicket> Reserve();
     // Writes a stream on socket (a connected one whose response header has gone out): the
-    // retry hint, the latest frame, then every frame published. Returns when the stream has
+    // retry hint, the frame latest when the ticket was taken, then every frame published
+    // after it, also those that came while the header went out. Returns when the stream has
     // ended; socket is not used after that. Frames dropped for this client go to lost.
     void Serve(const StreamTicket& ticket, int socket, uint64_t* lost = nullptr);
     // Queues the frame for every stream; only takes a lock and wakes the writer.
     void Publish(const FramePtr& frame);
     // Ends every stream (after one more try at what is queued) and refuses new ones.
     void Close();
+    // Waits until every place is given back, so that a stream whose header was going out
+    // still gets what it is owed, or until limit has passed; false then.
+    bool AwaitTicketsBack(std::chrono::milliseconds limit);
 
 private:
     friend class StreamTicket;
     struct Client;  // one stream, with what waits for it
     void Release();
+    // The frames from sequence number first on that are still kept; the ones older than the
+    // oldest kept go to lost. Called with mutex_ held.
+    std::vector<FramePtr> KeptFramesFrom(uint64_t first, uint64_t& lost) const;
+    void ServeClosed(Client& client, uint64_t* lost);
     void Run();
     void TakeInbox(bool& closing);
     void ServeClients(std::chrono::steady_clock::time_point now);
@@ -60,23 +69,31 @@ private:
     std::mutex mutex_;  // guards the inbox: what other threads hand the writer
     std::vector<FramePtr> newFrames_;
     uint64_t framesSkipped_ = 0;  // published frames the writer never saw: lost for every client
+    // The latest frames, for streams that start between their ticket and their first byte.
+    std::deque<FramePtr> kept_;
+    uint64_t published_ = 0;  // frames published so far; the next one's sequence number
     std::vector<std::shared_ptr<Client>> newClients_;
     size_t tickets_ = 0;
+    std::condition_variable ticketBack_;
     bool closed_ = false;
 
     // The writer's own.
     std::vector<std::shared_ptr<Client>> clients_;
-    FramePtr latest_;
     std::thread writer_;
 };
 
 class StreamTicket {
 public:
-    explicit StreamTicket(EventStreams& streams) : streams_(streams) {}
+    StreamTicket(EventStreams& streams, uint64_t firstFrame)
+        : streams_(streams), firstFrame_(firstFrame) {}
     ~StreamTicket() { streams_.Release(); }
     StreamTicket(const StreamTicket&) = delete;
     StreamTicket& operator=(const StreamTicket&) = delete;
 
+    // The sequence number of the stream's first frame.
+    uint64_t firstFrame() const { return firstFrame_; }
+
 private:
     EventStreams& streams_;
+    const uint64_t firstFrame_;
 };

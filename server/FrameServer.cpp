@@ -88,6 +88,9 @@ FrameServer::FrameServer(const ServeSettings& settings) : http_(MakeServer()) {
 
 FrameServer::~FrameServer() {
     streams_.Close();
+    // Once stopped, the library no longer calls a stream's body; a stream whose header is on
+    // its way would end with nothing.
+    streams_.AwaitTicketsBack(kStalledClient);
     http_->stop();
     listener_.join();
 }

@@ -193,15 +193,17 @@ TEST(FrameHub, KeepsTheLatestFrameWithItsTexts) {
 
 namespace {
 
-// One stream served on one end of a socket pair, the test reading the other as the browser.
+// One stream served on one end of a socket pair, the test reading the other as the browser;
+// on the ticket given, or on one reserved now.
 class StreamOnPair {
 public:
-    StreamOnPair(EventStreams& streams, int sendBuffer = 0) {
+    explicit StreamOnPair(EventStreams& streams, int sendBuffer = 0,
+                          std::shared_ptr<StreamTicket> ticket = nullptr)
+        : ticket_(ticket ? std::move(ticket) : streams.Reserve()) {
         EXPECT_EQ(socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends_), 0);
         if (sendBuffer > 0) {
             setsockopt(ends_[0], SOL_SOCKET, SO_SNDBUF, &sendBuffer, sizeof sendBuffer);
         }
-        ticket_ = streams.Reserve();
         EXPECT_NE(ticket_, nullptr);
         server_ = std::thread([this, &streams] {
             streams.Serve(*ticket_, ends_[0], &lost_);
@@ -240,9 +242,9 @@ public:
     uint64_t lost() const { return lost_; }
 
 private:
+    std::shared_ptr<StreamTicket> ticket_;
     int ends_[2] = {-1, -1};
     std::string got_;
-    std::shared_ptr<StreamTicket> ticket_;
     uint64_t lost_ = 0;
     std::atomic<bool> served_{false};
     std::thread server_;
@@ -275,6 +277,28 @@ TEST(EventStreams, HintThenTheLatestThenEveryFrame) {
     browser.HangUp();
     streams.Publish(hub.Publish(FrameOf({}, 6)));
     EXPECT_TRUE(browser.Served(5s)) << "a browser gone is noticed at the next frame";
+}
+
+TEST(EventStreams, FramesWhileTheHeaderGoesOutStillCome) {
+    // The response header goes out between the ticket and the stream; frames published
+    // meanwhile, even the run's end, must not make the stream miss them.
+    for (const bool closedFirst : {false, true}) {
+        FrameHub hub;
+        EventStreams streams;
+        streams.Publish(hub.Publish(FrameOf({1.5f}, 1)));
+        std::shared_ptr<StreamTicket> ticket = streams.Reserve();
+        std::string expected = "retry: 1000\n\n";
+        for (uint64_t number = 2; number <= 5; ++number) {
+            streams.Publish(hub.Publish(FrameOf({0.5f}, number)));
+            if (number >= 3) expected += hub.Latest()->event;  // the newest that fit its queue
+        }
+        if (closedFirst) streams.Close();
+        StreamOnPair browser(streams, 0, std::move(ticket));
+        EXPECT_EQ(browser.Read(5s, expected.size()), expected) << "closed first: " << closedFirst;
+        streams.Close();
+        EXPECT_TRUE(browser.Served(5s));
+        EXPECT_EQ(browser.lost(), 2u) << "frames 1 and 2; closed first: " << closedFirst;
+    }
 }
 
 TEST(EventStreams, StalledBrowserLosesOldFramesThenIsDropped) {
