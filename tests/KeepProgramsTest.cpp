@@ -2,9 +2,13 @@
 // run drew, a broken one says where, and nothing existing is overwritten.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <csignal>
+#include <functional>
+#include <optional>
 #include <sstream>
 
 #include "Palette.hpp"
@@ -169,6 +173,18 @@ TEST(RecordAndReplay, AnExistingFileIsRefusedBeforeTheDeviceIsOpened) {
     EXPECT_EQ(records[0].bytes, testing_support::KnownReply());
 }
 
+TEST(RecordAndReplay, ARunThatRecordedNothingLeavesNoFileBehind) {
+    // Else the next run, with the device back, would be refused the name.
+    TempDir dir;
+    const std::string missing = dir / "no-such-device";
+    for (int run = 1; run <= 2; ++run) {
+        const Ran failed = RunProgram({HEATMAP_PATH, "-d", missing, "--record", dir / "r"});
+        EXPECT_EQ(failed.status, 1) << "run " << run << ": " << failed.err;
+        EXPECT_EQ(failed.err.find("cannot record"), std::string::npos) << failed.err;
+        EXPECT_NE(access((dir / "r").c_str(), F_OK), 0) << "run " << run << " left its file";
+    }
+}
+
 TEST(RecordAndReplay, BadKeepOptionsAreUsageErrors) {
     TempDir dir;
     WriteFile(dir / "r", "tavrel-recording 1\n");
@@ -217,6 +233,38 @@ TEST(KeepPrograms, NumbersOnStandardOutputReplaceTheDrawing) {
     EXPECT_EQ(all[0].substr(0, 15), "time,r0c0,r0c1,");
     for (const std::string& line : all)
         EXPECT_EQ(std::count(line.begin(), line.end(), ','), 768) << line.substr(0, 40);
+}
+
+TEST(KeepPrograms, TheSnapshotIsWrittenHoweverTheRunEnds) {
+    // Without --frames a run ends by a signal or a failure; the last frame's picture still comes.
+    struct Case {
+        const char* how;
+        std::function<void(ChildProcess&, Pty&)> end;
+        std::function<bool(int)> endedSo;
+    };
+    const Case cases[] = {
+        {"SIGTERM", [](ChildProcess& heatmap, Pty&) { heatmap.Signal(SIGTERM); },
+         [](int status) { return WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM; }},
+        {"a hang-up", [](ChildProcess&, Pty& pty) { pty.HangUp(); },
+         [](int status) { return WIFEXITED(status) && WEXITSTATUS(status) == 1; }},
+    };
+    for (const Case& c : cases) {
+        TempDir dir;
+        Pty pty;
+        pty.Preset(termios2{});
+        ChildProcess heatmap(
+            {HEATMAP_PATH, "-d", pty.slavePath(), "--snapshot", dir / "last.png", "--scale", "1"});
+        ASSERT_EQ(pty.Receive(), "@") << c.how;
+        pty.Send(testing_support::KnownReply());
+        ASSERT_EQ(pty.Receive(), "@") << c.how << ": the frame was drawn";
+        c.end(heatmap, pty);
+        const std::optional<int> status = heatmap.WaitForExit(10s);
+        ASSERT_TRUE(status) << c.how;
+        EXPECT_TRUE(c.endedSo(*status)) << c.how << ": status " << *status << " " << heatmap.Err();
+        const auto png = testing_support::DecodePng(ReadFile(dir / "last.png"));
+        EXPECT_TRUE(png.ok) << c.how << ": " << png.error;
+        EXPECT_EQ(png.height, 24u) << c.how;
+    }
 }
 
 TEST(KeepPrograms, TheSnapshotIsTheLastFrameRecorded) {

@@ -11,7 +11,8 @@ class FrameDrawer {
 public:
     virtual ~FrameDrawer() = default;
     virtual void Draw(const Frame& frame) = 0;
-    // Called once when the run ends normally (after the last frame); for pictures and files.
+    // Called once when the run ends after the last frame, also when a failure ends it; for
+    // pictures and files.
     virtual void Finish() {}
 };
 

@@ -40,7 +40,9 @@ void DrawReply(const std::string& reply, std::ostream& out) {
     DrawFrame(ParseReply(reply), out);
 }
 
-void RunFrames(ReplySource& source, FrameDrawer& drawer, LoopSettings& settings) {
+namespace {
+
+void DrawFrames(ReplySource& source, FrameDrawer& drawer, LoopSettings& settings) {
     std::string reply;
     Frame frame;
     while (!settings.frameLimit || frame.number < *settings.frameLimit) {
@@ -58,6 +60,21 @@ void RunFrames(ReplySource& source, FrameDrawer& drawer, LoopSettings& settings)
         frame.grid = Arrange(frame.readings, settings.flip, settings.rotation);
         ++frame.number;
         drawer.Draw(frame);
+    }
+}
+
+}  // namespace
+
+void RunFrames(ReplySource& source, FrameDrawer& drawer, LoopSettings& settings) {
+    try {
+        DrawFrames(source, drawer, settings);
+    } catch (...) {
+        // The last frame drawn is still owed its picture; the failure is what gets told.
+        try {
+            drawer.Finish();
+        } catch (...) {
+        }
+        throw;
     }
     drawer.Finish();
 }

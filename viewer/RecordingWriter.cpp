@@ -1,6 +1,7 @@
 #include "RecordingWriter.hpp"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -29,13 +30,23 @@ RecordingWriter::RecordingWriter(const std::string& path, bool replace) : path_(
 }
 
 RecordingWriter::~RecordingWriter() {
+    if (!recorded_) RemoveIfStillTheFileMade();
     close(fd_);
+}
+
+// Only while the name still leads to this file: never another put there since.
+void RecordingWriter::RemoveIfStillTheFileMade() const {
+    struct stat made {};
+    struct stat named {};
+    if (fstat(fd_, &made) != 0 || lstat(path_.c_str(), &named) != 0) return;
+    if (made.st_dev == named.st_dev && made.st_ino == named.st_ino) unlink(path_.c_str());
 }
 
 void RecordingWriter::Write(const std::string& reply, WallTime time) {
     line_.clear();  // keeps its room: nothing is allocated per reply
     AppendRecordLine(line_, reply.size(), time);
     WriteAll({line_, reply, "\n"});
+    recorded_ = true;
 }
 
 void RecordingWriter::WriteAll(std::initializer_list<std::string_view> pieces) {

@@ -14,6 +14,8 @@ public:
     // Creates the file at path with the header. An existing file is refused unless replace is
     // set (then it is emptied); that and a file that cannot be made throw UsageError.
     RecordingWriter(const std::string& path, bool replace);
+    // A recording that never got a reply (the device could not be opened, say) is removed,
+    // so that the next run does not find its name taken.
     ~RecordingWriter();
     RecordingWriter(const RecordingWriter&) = delete;
     RecordingWriter& operator=(const RecordingWriter&) = delete;
@@ -23,8 +25,10 @@ public:
 
 private:
     void WriteAll(std::initializer_list<std::string_view> pieces);
+    void RemoveIfStillTheFileMade() const;
 
     std::string path_;
     int fd_ = -1;
     std::string line_;  // of the record being written
+    bool recorded_ = false;
 };

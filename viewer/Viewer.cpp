@@ -7,6 +7,7 @@
 #include "PortSource.hpp"
 #include "ReplayReplies.hpp"
 #include "RunSettings.hpp"
+#include "StopSignals.hpp"
 #include "Tavrel/SerialPort.hpp"
 
 using namespace vz::Tavrel;
@@ -23,6 +24,14 @@ std::unique_ptr<ReplySource> BuildSource(SerialPort& port, const ViewerOptions& 
     return BuildPortSource(port, options, std::move(keepWaiting));
 }
 
+// A signal ends heatmap's scrolling run; a picture due at the end must come first. So, for
+// it, the signals are noted, the run ends, and then the process by the signal. The live view
+// notes them itself.
+std::unique_ptr<StopSignals> NoteStopsForPicture(const ViewerOptions& options) {
+    if (options.live || options.snapshot.empty() || options.snapshotEvery != 0) return nullptr;
+    return std::make_unique<StopSignals>();
+}
+
 }  // namespace
 
 void RunViewer(const ViewerOptions& options, std::ostream& out) {
@@ -35,12 +44,16 @@ void RunViewer(const ViewerOptions& options, std::ostream& out) {
     // The port opens before the live view takes the screen, so that a failure to open reads
     // as a plain line; the keys it waits on are the live view's, once there is one.
     LiveView* live = nullptr;
-    const std::unique_ptr<ReplySource> source =
-        BuildSource(port, options, [&live] { return live == nullptr || live->KeepWaiting(); });
+    const std::unique_ptr<StopSignals> stops = NoteStopsForPicture(options);
+    const auto going = [&stops] { return !stops || stops->Caught() == 0; };
+    const std::unique_ptr<ReplySource> source = BuildSource(
+        port, options, [&] { return going() && (live == nullptr || live->KeepWaiting()); });
     const std::unique_ptr<LiveView> view = StartLiveView(options, settings);
     live = view.get();
+    if (stops) settings.beforeRequest = [going](LoopSettings&) { return going(); };
     const std::unique_ptr<TeeDrawer> drawers = BuildDrawers(options, out, live);
     RunFrames(*source, *drawers, settings);
+    if (stops) stops->Resend();
 }
 
 void RunViewer(const std::string& device, std::ostream& out, std::optional<uint64_t> frameLimit) {
