@@ -25,9 +25,13 @@ constexpr const char* kReadUntil = "ReadUntil()";
 // The line discipline holds at most this many received bytes, so one read takes all there is.
 constexpr size_t kReadUntilChunk = 4096;
 
-// When a wait of deadline from now ends; a deadline beyond the clock's range waits for ever.
+// When a wait of deadline from now ends; a deadline beyond the clock's range waits for ever,
+// one of zero or less has ended already (however far below zero: no sum that could overflow).
 Clock::time_point EndOf(std::chrono::milliseconds deadline) {
     const Clock::time_point now = Clock::now();
+    if (deadline <= std::chrono::milliseconds::zero()) {
+        return now;
+    }
     const auto room =
         std::chrono::duration_cast<std::chrono::milliseconds>(Clock::time_point::max() - now);
     return deadline >= room ? Clock::time_point::max() : now + deadline;

@@ -3,6 +3,7 @@
 
 #include <chrono>
 #include <functional>
+#include <future>
 #include <string>
 #include <thread>
 #include <vector>
@@ -109,6 +110,31 @@ TEST_P(ReadUntilTest, ASilentLineEndsAtTheDeadline) {
         EXPECT_GE(took, deadline);
         EXPECT_LT(took, deadline + std::chrono::seconds(2));
         EXPECT_EQ(data, "x");
+    }
+}
+
+// A deadline of zero or less has passed already, however far below zero it lies. Should the
+// call wait all the same, the device sends the delimiter after two seconds, and the call fails.
+TEST_P(ReadUntilTest, ADeadlineBelowZeroHasPassed) {
+    // Past the clock's range in nanoseconds from the second on.
+    const milliseconds deadlines[] = {milliseconds(-1), milliseconds(-9'223'372'036'856),
+                                      milliseconds(-9'000'000'000'000'000), milliseconds::min()};
+    for (milliseconds deadline : deadlines) {
+        SCOPED_TRACE(deadline.count());
+        std::promise<void> returned;
+        std::thread rescue([this, ended = returned.get_future()] {
+            if (ended.wait_for(std::chrono::seconds(2)) == std::future_status::timeout) {
+                pty.Send("@");
+            }
+        });
+        std::string data;
+        const auto start = Clock::now();
+        const bool found = port.ReadUntil(data, '@', deadline);
+        returned.set_value();
+        rescue.join();
+        EXPECT_FALSE(found);
+        EXPECT_LT(Clock::now() - start, std::chrono::seconds(1));
+        EXPECT_EQ(data, "");
     }
 }
 
