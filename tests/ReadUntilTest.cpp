@@ -40,6 +40,26 @@ private:
     std::thread thread_;
 };
 
+// Sends the delimiter "@" unless the call made while it lives has returned within two seconds,
+// so that a call that would wait for ever fails its test instead.
+class Rescue {
+public:
+    explicit Rescue(const Pty& pty)
+        : thread_([&pty, ended = returned_.get_future()] {
+              if (ended.wait_for(std::chrono::seconds(2)) == std::future_status::timeout) {
+                  pty.Send("@");
+              }
+          }) {}
+    ~Rescue() {
+        returned_.set_value();
+        thread_.join();
+    }
+
+private:
+    std::promise<void> returned_;
+    std::thread thread_;
+};
+
 class ReadUntilTest : public ::testing::TestWithParam<int32_t> {
 protected:
     void SetUp() override {
@@ -113,25 +133,20 @@ TEST_P(ReadUntilTest, ASilentLineEndsAtTheDeadline) {
     }
 }
 
-// A deadline of zero or less has passed already, however far below zero it lies. Should the
-// call wait all the same, the device sends the delimiter after two seconds, and the call fails.
+// A deadline of zero or less has passed already, however far below zero it lies.
 TEST_P(ReadUntilTest, ADeadlineBelowZeroHasPassed) {
     // Past the clock's range in nanoseconds from the second on.
     const milliseconds deadlines[] = {milliseconds(-1), milliseconds(-9'223'372'036'856),
                                       milliseconds(-9'000'000'000'000'000), milliseconds::min()};
     for (milliseconds deadline : deadlines) {
         SCOPED_TRACE(deadline.count());
-        std::promise<void> returned;
-        std::thread rescue([this, ended = returned.get_future()] {
-            if (ended.wait_for(std::chrono::seconds(2)) == std::future_status::timeout) {
-                pty.Send("@");
-            }
-        });
         std::string data;
         const auto start = Clock::now();
-        const bool found = port.ReadUntil(data, '@', deadline);
-        returned.set_value();
-        rescue.join();
+        bool found = false;
+        {
+            Rescue rescue(pty);
+            found = port.ReadUntil(data, '@', deadline);
+        }
         EXPECT_FALSE(found);
         EXPECT_LT(Clock::now() - start, std::chrono::seconds(1));
         EXPECT_EQ(data, "");
@@ -161,6 +176,24 @@ TEST_P(ReadUntilTest, SignalsNeitherEndNorShortenTheWait) {
     }
     EXPECT_EQ(data, "late@");
     EXPECT_GT(storm.delivered(), 20);
+}
+
+// Signals that come more often than the port's timeout do not keep a read going past the
+// deadline, however the call waits.
+TEST_P(ReadUntilTest, SignalsDoNotKeepTheCallPastTheDeadline) {
+    std::string data;
+    const auto start = Clock::now();
+    bool found = false;
+    {
+        SignalStorm storm(milliseconds(3));
+        Rescue rescue(pty);
+        found = port.ReadUntil(data, '@', milliseconds(250));
+        EXPECT_GT(storm.delivered(), 20);
+    }
+    EXPECT_FALSE(found);
+    EXPECT_GE(Clock::now() - start, milliseconds(250));
+    EXPECT_LT(Clock::now() - start, std::chrono::seconds(1));
+    EXPECT_EQ(data, "");
 }
 
 TEST_P(ReadUntilTest, AHangUpIsTheTransferError) {

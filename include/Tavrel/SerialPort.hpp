@@ -172,7 +172,8 @@ private:
     std::string InUseMessage(int error) const;
     void Flush(const char* call, int queue);
     void SetModemLine(const char* call, int line, bool on);
-    // Appends what one read of up to 4096 bytes brings; a failed read throws the transfer error.
+    // Appends what one read of up to 4096 bytes brings (nothing when a signal stopped it); a
+    // failed read throws the transfer error.
     size_t ReadAppending(std::string& data);
 
     State state_;
