@@ -25,9 +25,13 @@ constexpr const char* kReadUntil = "ReadUntil()";
 // The line discipline holds at most this many received bytes, so one read takes all there is.
 constexpr size_t kReadUntilChunk = 4096;
 
-// When a wait of deadline from now ends; a deadline beyond the clock's range waits for ever.
+// When a wait of deadline from now ends; a deadline beyond the clock's range waits for ever,
+// one of zero or less has ended already (however far below zero: no sum that could overflow).
 Clock::time_point EndOf(std::chrono::milliseconds deadline) {
     const Clock::time_point now = Clock::now();
+    if (deadline <= std::chrono::milliseconds::zero()) {
+        return now;
+    }
     const auto room =
         std::chrono::duration_cast<std::chrono::milliseconds>(Clock::time_point::max() - now);
     return deadline >= room ? Clock::time_point::max() : now + deadline;
@@ -71,16 +75,19 @@ void ThrowIfGone(int fd) {
 
 }  // namespace
 
+// A read stopped by a signal brings nothing and is not made again here: made again, a read with
+// a timeout would start its wait anew, and signals coming more often than that would keep it
+// from ever ending. The caller waits in poll() instead, for the time that is left.
 size_t SerialPort::ReadAppending(std::string& data) {
     const size_t before = data.size();
     data.resize(before + kReadUntilChunk);
-    const ssize_t count =
-        RetryOnSignal([&] { return ::read(fileDesc_, &data[before], kReadUntilChunk); });
+    const ssize_t count = ::read(fileDesc_, &data[before], kReadUntilChunk);
+    const int error = errno;
     data.resize(before + static_cast<size_t>(std::max<ssize_t>(count, 0)));
-    if (count < 0) {
+    if (count < 0 && error != EINTR) {
         ThrowTransferError();
     }
-    return static_cast<size_t>(count);
+    return static_cast<size_t>(std::max<ssize_t>(count, 0));
 }
 
 // A read goes first whenever the configured timeout cannot keep it past the deadline: then it

@@ -185,7 +185,14 @@ void SerialPort::Open() {
     if (exclusive_) {
         TakeExclusive();
     }
-    ConfigureTermios();
+    try {
+        ConfigureTermios();
+    } catch (...) {
+        // The descriptor stays until the setting is mended or the port closed; a port that is
+        // not OPEN keeps nobody out.
+        ReleaseExclusive();
+        throw;
+    }
     state_ = State::OPEN;
 }
 
@@ -206,6 +213,15 @@ void SerialPort::TakeExclusive() {
     }
     THROW_EXCEPT("Could not take device \"" + device_ +
                  "\" for exclusive use: " + std::system_category().message(error));
+}
+
+void SerialPort::ReleaseExclusive() {
+    if (holdsExclusive_) {
+        // Not looked at, as in Close: there is nothing better to do with a refusal.
+        ::ioctl(fileDesc_, TIOCNXCL);
+        ::flock(fileDesc_, LOCK_UN);
+        holdsExclusive_ = false;
+    }
 }
 
 std::string SerialPort::InUseMessage(int error) const {

@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <functional>
 #include <string>
 
 #include "Tavrel/SerialPort.hpp"
@@ -105,6 +106,46 @@ TEST(Exclusive, ADeviceInUseIsRefusedUntouchedAndWithoutADescriptor) {
     holder.Close();
     EXPECT_NO_THROW(contender.Open());
     EXPECT_EQ(pty.Applied().c_ospeed, 115200u);
+}
+
+// A bad setting found after the lock was taken leaves the port CLOSED, and then it keeps nobody
+// out; the descriptor stays until the setting is mended, as for any port.
+TEST(Exclusive, AFailedConfigurationKeepsNobodyOut) {
+    struct Case {
+        const char* name;
+        std::function<void(SerialPort&)> spoil;
+        std::function<void(SerialPort&)> mend;
+    };
+    const Case cases[] = {
+        {"data bits", [](SerialPort& p) { p.SetNumDataBits(static_cast<NumDataBits>(4)); },
+         [](SerialPort& p) { p.SetNumDataBits(NumDataBits::EIGHT); }},
+        {"baud rate", [](SerialPort& p) { p.SetBaudRate(static_cast<BaudRate>(20)); },
+         [](SerialPort& p) { p.SetBaudRate(BaudRate::B_9600); }},
+    };
+    Pty pty;
+    Probe probe(pty.slavePath());
+    const int before = OpenDescriptorCount();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SerialPort port(pty.slavePath(), BaudRate::B_9600);
+        port.SetExclusive(true);
+        c.spoil(port);
+        EXPECT_ANY_THROW(port.Open());
+        EXPECT_EQ(port.GetState(), State::CLOSED);
+        EXPECT_EQ(OpenDescriptorCount(), before + 1);
+        EXPECT_FALSE(probe.Exclusive());
+        EXPECT_TRUE(probe.Lockable());
+        SerialPort other(pty.slavePath(), BaudRate::B_9600);
+        other.SetExclusive(true);
+        EXPECT_NO_THROW(other.Open());
+        other.Close();
+        c.mend(port);
+        port.Open();
+        EXPECT_TRUE(probe.Exclusive());
+        EXPECT_FALSE(probe.Lockable());
+        EXPECT_EQ(OpenDescriptorCount(), before + 1);
+    }
+    EXPECT_EQ(OpenDescriptorCount(), before);
 }
 
 TEST(Exclusive, AnotherProgramsLockKeepsThePortOut) {

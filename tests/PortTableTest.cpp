@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 
 #include "FakeSysfs.hpp"
@@ -31,6 +32,40 @@ TEST(PortTable, ColumnsAreAlignedAndAbsentFieldsShowAsADash) {
               "/dev/ttyS0    -          -                         -        -\n"
               "/dev/ttyUSB0  0403:6001  Müller GmbH               Wandler  A50285BI\n");
     EXPECT_EQ(FormatPortTable({}), "PATH  VID:PID  MANUFACTURER  PRODUCT  SERIAL\n");
+}
+
+// What a device names itself is its own choice, and the kernel passes it on as it is: every
+// control, bidirectional override and byte outside valid UTF-8 shows escaped, in every column,
+// and the columns stay aligned (the table of the escaped text as it is).
+TEST(PortTable, ADeviceCannotDriveTheTerminal) {
+    struct Case {
+        const char* name;
+        std::string text;
+        std::string shown;
+    };
+    const Case cases[] = {
+        {"title and clear", "Evil\x1b]0;owned\x07\x1b[2J", "Evil\\x1b]0;owned\\x07\\x1b[2J"},
+        {"C1 CSI and DEL",
+         "a\xc2\x9b"
+         "31mb\x7f",
+         "a\\u009b31mb\\x7f"},
+        {"bidirectional override", "gnp\xe2\x80\xae.exe\xe2\x81\xa6", "gnp\\u202e.exe\\u2066"},
+        {"stray, cut and overlong bytes", "x\x9b\xff\xe2\x80 \xc0\xaf",
+         "x\\x9b\\xff\\xe2\\x80 \\xc0\\xaf"},
+        {"tab", "a\tb", "a\\x09b"},
+        {"text that is fine", "Müller 東京 \\x41", "Müller 東京 \\x41"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto port = [](const std::string& text) {
+            return PortInfo{"/dev/ttyUSB" + text, "ftdi_sio", "0403", "6001", text, text, text, ""};
+        };
+        const std::string table = FormatPortTable({port(c.text)});
+        EXPECT_EQ(table, FormatPortTable({port(c.shown)}));
+        EXPECT_EQ(std::count_if(table.begin(), table.end(),
+                                [](char byte) { return byte != '\n' && byte >= 0 && byte < 0x20; }),
+                  0);
+    }
 }
 
 TEST(PortTable, TheFakeTreeAsATable) {

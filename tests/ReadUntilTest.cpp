@@ -3,6 +3,7 @@
 
 #include <chrono>
 #include <functional>
+#include <future>
 #include <string>
 #include <thread>
 #include <vector>
@@ -36,6 +37,26 @@ public:
     ~Device() { thread_.join(); }
 
 private:
+    std::thread thread_;
+};
+
+// Sends the delimiter "@" unless the call made while it lives has returned within two seconds,
+// so that a call that would wait for ever fails its test instead.
+class Rescue {
+public:
+    explicit Rescue(const Pty& pty)
+        : thread_([&pty, ended = returned_.get_future()] {
+              if (ended.wait_for(std::chrono::seconds(2)) == std::future_status::timeout) {
+                  pty.Send("@");
+              }
+          }) {}
+    ~Rescue() {
+        returned_.set_value();
+        thread_.join();
+    }
+
+private:
+    std::promise<void> returned_;
     std::thread thread_;
 };
 
@@ -112,6 +133,26 @@ TEST_P(ReadUntilTest, ASilentLineEndsAtTheDeadline) {
     }
 }
 
+// A deadline of zero or less has passed already, however far below zero it lies.
+TEST_P(ReadUntilTest, ADeadlineBelowZeroHasPassed) {
+    // Past the clock's range in nanoseconds from the second on.
+    const milliseconds deadlines[] = {milliseconds(-1), milliseconds(-9'223'372'036'856),
+                                      milliseconds(-9'000'000'000'000'000), milliseconds::min()};
+    for (milliseconds deadline : deadlines) {
+        SCOPED_TRACE(deadline.count());
+        std::string data;
+        const auto start = Clock::now();
+        bool found = false;
+        {
+            Rescue rescue(pty);
+            found = port.ReadUntil(data, '@', deadline);
+        }
+        EXPECT_FALSE(found);
+        EXPECT_LT(Clock::now() - start, std::chrono::seconds(1));
+        EXPECT_EQ(data, "");
+    }
+}
+
 TEST_P(ReadUntilTest, BytesThatKeepComingDoNotStretchTheDeadline) {
     std::vector<std::pair<milliseconds, std::string>> trickle(150, {milliseconds(5), "."});
     Device device(pty, trickle);
@@ -135,6 +176,24 @@ TEST_P(ReadUntilTest, SignalsNeitherEndNorShortenTheWait) {
     }
     EXPECT_EQ(data, "late@");
     EXPECT_GT(storm.delivered(), 20);
+}
+
+// Signals that come more often than the port's timeout do not keep a read going past the
+// deadline, however the call waits.
+TEST_P(ReadUntilTest, SignalsDoNotKeepTheCallPastTheDeadline) {
+    std::string data;
+    const auto start = Clock::now();
+    bool found = false;
+    {
+        SignalStorm storm(milliseconds(3));
+        Rescue rescue(pty);
+        found = port.ReadUntil(data, '@', milliseconds(250));
+        EXPECT_GT(storm.delivered(), 20);
+    }
+    EXPECT_FALSE(found);
+    EXPECT_GE(Clock::now() - start, milliseconds(250));
+    EXPECT_LT(Clock::now() - start, std::chrono::seconds(1));
+    EXPECT_EQ(data, "");
 }
 
 TEST_P(ReadUntilTest, AHangUpIsTheTransferError) {

@@ -105,7 +105,8 @@ public:
     // Only while CLOSED. When on, Open locks the device (flock, LOCK_EX | LOCK_NB) before it
     // configures anything and sets TIOCEXCL; a device locked by another holder makes Open
     // throw the Exception saying it is in use, with no descriptor left open. Close releases
-    // both. TIOCEXCL does not stop root; the lock stops every program that takes it too.
+    // both, and so does an Open that then fails on a bad setting. TIOCEXCL does not stop root;
+    // the lock stops every program that takes it too.
     void SetExclusive(bool exclusive);
 
     void Open();
@@ -169,10 +170,13 @@ private:
     void RequireOpen(const char* call) const;
     // Locks the device just opened and sets TIOCEXCL, or closes it again and throws.
     void TakeExclusive();
+    // Clears TIOCEXCL and unlocks the device, keeping the descriptor.
+    void ReleaseExclusive();
     std::string InUseMessage(int error) const;
     void Flush(const char* call, int queue);
     void SetModemLine(const char* call, int line, bool on);
-    // Appends what one read of up to 4096 bytes brings; a failed read throws the transfer error.
+    // Appends what one read of up to 4096 bytes brings (nothing when a signal stopped it); a
+    // failed read throws the transfer error.
     size_t ReadAppending(std::string& data);
 
     State state_;
