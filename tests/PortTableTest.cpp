@@ -52,7 +52,7 @@ TEST(PortTable, ADeviceCannotDriveTheTerminal) {
         {"bidirectional override", "gnp\xe2\x80\xae.exe\xe2\x81\xa6", "gnp\\u202e.exe\\u2066"},
         {"stray, cut and overlong bytes", "x\x9b\xff\xe2\x80 \xc0\xaf",
          "x\\x9b\\xff\\xe2\\x80 \\xc0\\xaf"},
-        {"tab", "a\tb", "a\\x09b"},
+        {"tab", "a\tb", "a\\tb"},
         {"text that is fine", "Müller 東京 \\x41", "Müller 東京 \\x41"},
     };
     for (const Case& c : cases) {
