@@ -46,8 +46,11 @@ void RunViewer(const ViewerOptions& options, std::ostream& out) {
     LiveView* live = nullptr;
     const std::unique_ptr<StopSignals> stops = NoteStopsForPicture(options);
     const auto going = [&stops] { return !stops || stops->Caught() == 0; };
-    const std::unique_ptr<ReplySource> source = BuildSource(
-        port, options, [&] { return going() && (live == nullptr || live->KeepWaiting()); });
+    WaitCheck keepWaiting;
+    if (options.live || stops) {
+        keepWaiting = [&] { return going() && (live == nullptr || live->KeepWaiting()); };
+    }
+    const std::unique_ptr<ReplySource> source = BuildSource(port, options, keepWaiting);
     const std::unique_ptr<LiveView> view = StartLiveView(options, settings);
     live = view.get();
     if (stops) settings.beforeRequest = [going](LoopSettings&) { return going(); };
