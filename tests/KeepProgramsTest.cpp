@@ -10,6 +10,7 @@
 #include <functional>
 #include <optional>
 #include <sstream>
+#include <thread>
 
 #include "Palette.hpp"
 #include "RecordingReader.hpp"
@@ -265,6 +266,26 @@ TEST(KeepPrograms, TheSnapshotIsWrittenHoweverTheRunEnds) {
         EXPECT_TRUE(png.ok) << c.how << ": " << png.error;
         EXPECT_EQ(png.height, 24u) << c.how;
     }
+}
+
+TEST(KeepPrograms, ASignalEndsAReplayWaitingForItsNextRecord) {
+    // With --snapshot the signal is only noted at first; the picture of the frame drawn comes.
+    TempDir dir;
+    const std::string reply = testing_support::KnownReply();
+    const std::string record = " " + std::to_string(reply.size()) + "\n" + reply + "\n";
+    WriteFile(dir / "gap", "tavrel-recording 1\n2026-12-22T05:14:03.000000Z" + record +
+                               "2026-12-22T05:15:03.000000Z" + record);
+    ChildProcess heatmap({HEATMAP_PATH, "--replay", dir / "gap", "--snapshot", dir / "last.png"});
+    const auto deadline = std::chrono::steady_clock::now() + 5s;
+    while (heatmap.Out().size() < testing_support::KnownDrawing().size() &&
+           std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(10ms);
+    ASSERT_EQ(heatmap.Out(), testing_support::KnownDrawing());
+    heatmap.Signal(SIGTERM);
+    const std::optional<int> status = heatmap.WaitForExit(2s);
+    ASSERT_TRUE(status) << "still waiting for the next record after SIGTERM";
+    EXPECT_TRUE(WIFSIGNALED(*status) && WTERMSIG(*status) == SIGTERM) << *status;
+    EXPECT_TRUE(testing_support::DecodePng(ReadFile(dir / "last.png")).ok);
 }
 
 TEST(KeepPrograms, TheSnapshotIsTheLastFrameRecorded) {

@@ -334,7 +334,12 @@ TEST_F(LiveView, EveryWaitStillEndsOnQ) {
         {"a device awaited with --reconnect",
          {"--reconnect", "-d", dir / "missing"},
          "^waiting for the first frame"},
+        {"a replay's record due a minute later", {"--replay", dir / "gap"}, "^frame 1 "},
     };
+    const std::string reply = testing_support::KnownReply();
+    const std::string record = " " + std::to_string(reply.size()) + "\n" + reply + "\n";
+    testing_support::WriteFile(dir / "gap", "tavrel-recording 1\n2026-12-22T05:14:03.000000Z" +
+                                                record + "2026-12-22T05:15:03.000000Z" + record);
     for (const Case& c : cases) {
         std::vector<std::string> command = {HEATMAP_PATH, "--live", "--color", "never"};
         command.insert(command.end(), c.options.begin(), c.options.end());

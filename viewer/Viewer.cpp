@@ -19,7 +19,8 @@ namespace {
 std::unique_ptr<ReplySource> BuildSource(SerialPort& port, const ViewerOptions& options,
                                          WaitCheck keepWaiting) {
     if (!options.replay.empty()) {
-        return std::make_unique<ReplayReplies>(options.replay, options.speed);
+        return std::make_unique<ReplayReplies>(options.replay, options.speed,
+                                               std::move(keepWaiting));
     }
     return BuildPortSource(port, options, std::move(keepWaiting));
 }
