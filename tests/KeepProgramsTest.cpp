@@ -1,13 +1,18 @@
 // heatmap and heatmap-demo keeping what they saw: a recording replayed draws what the live
 // run drew, a broken one says where, and nothing existing is overwritten.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <cstring>
 #include <functional>
+#include <iostream>
 #include <optional>
 #include <sstream>
 #include <thread>
@@ -183,6 +188,34 @@ TEST(RecordAndReplay, ARunThatRecordedNothingLeavesNoFileBehind) {
         EXPECT_EQ(failed.status, 1) << "run " << run << ": " << failed.err;
         EXPECT_EQ(failed.err.find("cannot record"), std::string::npos) << failed.err;
         EXPECT_NE(access((dir / "r").c_str(), F_OK), 0) << "run " << run << " left its file";
+    }
+}
+
+TEST(RecordAndReplay, ARunThatRecordedNothingLeavesWhatWasNoPlainFile) {
+    // --force onto a device or a FIFO (as onto /dev/null) writes into it; it is not removed.
+    struct Case {
+        const char* what;
+        mode_t type;
+        dev_t device;
+    };
+    const Case cases[] = {{"a FIFO", S_IFIFO, 0}, {"a character device", S_IFCHR, makedev(1, 3)}};
+    for (const Case& c : cases) {
+        TempDir dir;
+        const std::string node = dir / "node";
+        if (mknod(node.c_str(), c.type | 0600, c.device) != 0) {
+            std::cout << "no " << c.what << " made here (" << std::strerror(errno) << ")\n";
+            continue;
+        }
+        // A reader of the FIFO's own, so that opening it to write does not wait.
+        const int held = open(node.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
+        ASSERT_GE(held, 0) << c.what;
+        const Ran failed =
+            RunProgram({HEATMAP_PATH, "-d", dir / "no-such-device", "--record", node, "--force"});
+        close(held);
+        EXPECT_EQ(failed.status, 1) << c.what << ": " << failed.err;
+        struct stat info {};
+        EXPECT_EQ(lstat(node.c_str(), &info), 0) << c.what << " was removed";
+        EXPECT_EQ(info.st_mode & S_IFMT, c.type) << c.what;
     }
 }
 

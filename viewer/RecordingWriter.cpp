@@ -34,11 +34,13 @@ RecordingWriter::~RecordingWriter() {
     close(fd_);
 }
 
-// Only while the name still leads to this file: never another put there since.
+// Only while the name still leads to this file: never another put there since. Only a plain
+// file: --force onto a device or a FIFO (/dev/null) wrote into it, and it stays.
 void RecordingWriter::RemoveIfStillTheFileMade() const {
     struct stat made {};
     struct stat named {};
     if (fstat(fd_, &made) != 0 || lstat(path_.c_str(), &named) != 0) return;
+    if (!S_ISREG(made.st_mode)) return;
     if (made.st_dev == named.st_dev && made.st_ino == named.st_ino) unlink(path_.c_str());
 }
 
