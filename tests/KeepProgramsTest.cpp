@@ -244,6 +244,9 @@ TEST(RecordAndReplay, BadKeepOptionsAreUsageErrors) {
         {{"--scale", "0"}, "--scale wants a whole number from 1 to 100, not '0' (try --help)"},
         {{"--scale", "101"}, "--scale wants a whole number from 1 to 100, not '101' (try --help)"},
         {{"--record", ""}, "--record: wants a file name (try --help)"},
+        {{"--record", dir.path()}, "cannot record to " + dir.path() + ": Is a directory"},
+        {{"--record", dir.path(), "--force"},
+         "cannot record to " + dir.path() + ": Is a directory"},
     };
     for (const Case& c : cases) {
         std::vector<std::string> argv = {HEATMAP_PATH};

@@ -11,15 +11,24 @@
 #include "UsageError.hpp"
 #include "WholeWrite.hpp"
 
+namespace {
+
+// Why path could not be opened to record to: failure is open's errno.
+std::string WhyNot(const std::string& path, int failure) {
+    struct stat info {};
+    if (failure == EEXIST && stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) {
+        failure = EISDIR;  // which --force would not replace either
+    }
+    if (failure == EEXIST) return "it exists already (--force replaces it)";
+    return std::strerror(failure);
+}
+
+}  // namespace
+
 RecordingWriter::RecordingWriter(const std::string& path, bool replace) : path_(path) {
     const int flags = O_WRONLY | O_CREAT | O_CLOEXEC | (replace ? O_TRUNC : O_EXCL);
     fd_ = open(path.c_str(), flags, 0644);
-    if (fd_ < 0) {
-        const bool exists = errno == EEXIST;
-        throw UsageError("cannot record to " + path + ": " +
-                         (exists ? "it exists already (--force replaces it)"
-                                 : std::string(std::strerror(errno))));
-    }
+    if (fd_ < 0) throw UsageError("cannot record to " + path + ": " + WhyNot(path, errno));
     try {
         const std::string header = RecordingHeader();
         WriteAll({header});
