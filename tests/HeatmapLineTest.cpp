@@ -6,11 +6,14 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <sys/mount.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <functional>
+#include <optional>
 #include <thread>
 
 #include "FakeSysfs.hpp"
@@ -178,6 +181,19 @@ TEST(HeatmapLine, ReconnectWaitsForTheDeviceAndCarriesOnWhenItIsBack) {
     EXPECT_EQ(heatmap.ExitCode(5s), 0) << heatmap.Err();
     EXPECT_EQ(heatmap.Out(), KnownDrawing(0) + KnownDrawing(1));
     EXPECT_EQ(LinesIn(heatmap.Err()), 2u) << heatmap.Err();
+}
+
+TEST(HeatmapLine, ASignalEndsTheWaitForAMissingDeviceAlsoWhenAPictureIsDue) {
+    // With --snapshot the signal is only noted at first, so that the picture can come first.
+    LinkDir dir;
+    ChildProcess heatmap(
+        {HEATMAP_PATH, "--reconnect", "-d", dir.Link(), "--snapshot", dir / "last.png"});
+    ASSERT_TRUE(WaitFor([&] { return LinesIn(heatmap.Err()) == 1; }, 2s)) << heatmap.Err();
+    std::this_thread::sleep_for(200ms);  // into the pause before the next try
+    heatmap.Signal(SIGTERM);
+    const std::optional<int> status = heatmap.WaitForExit(2s);
+    ASSERT_TRUE(status) << "still waiting for the device after SIGTERM";
+    EXPECT_TRUE(WIFSIGNALED(*status) && WTERMSIG(*status) == SIGTERM) << *status;
 }
 
 TEST(HeatmapLine, OptionsAreListedAndTakeNoValue) {

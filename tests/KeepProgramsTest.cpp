@@ -1,15 +1,21 @@
 // heatmap and heatmap-demo keeping what they saw: a recording replayed draws what the live
 // run drew, a broken one says where, and nothing existing is overwritten.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <cstring>
 #include <functional>
+#include <iostream>
 #include <optional>
 #include <sstream>
+#include <thread>
 
 #include "Palette.hpp"
 #include "RecordingReader.hpp"
@@ -185,6 +191,34 @@ TEST(RecordAndReplay, ARunThatRecordedNothingLeavesNoFileBehind) {
     }
 }
 
+TEST(RecordAndReplay, ARunThatRecordedNothingLeavesWhatWasNoPlainFile) {
+    // --force onto a device or a FIFO (as onto /dev/null) writes into it; it is not removed.
+    struct Case {
+        const char* what;
+        mode_t type;
+        dev_t device;
+    };
+    const Case cases[] = {{"a FIFO", S_IFIFO, 0}, {"a character device", S_IFCHR, makedev(1, 3)}};
+    for (const Case& c : cases) {
+        TempDir dir;
+        const std::string node = dir / "node";
+        if (mknod(node.c_str(), c.type | 0600, c.device) != 0) {
+            std::cout << "no " << c.what << " made here (" << std::strerror(errno) << ")\n";
+            continue;
+        }
+        // A reader of the FIFO's own, so that opening it to write does not wait.
+        const int held = open(node.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
+        ASSERT_GE(held, 0) << c.what;
+        const Ran failed =
+            RunProgram({HEATMAP_PATH, "-d", dir / "no-such-device", "--record", node, "--force"});
+        close(held);
+        EXPECT_EQ(failed.status, 1) << c.what << ": " << failed.err;
+        struct stat info {};
+        EXPECT_EQ(lstat(node.c_str(), &info), 0) << c.what << " was removed";
+        EXPECT_EQ(info.st_mode & S_IFMT, c.type) << c.what;
+    }
+}
+
 TEST(RecordAndReplay, BadKeepOptionsAreUsageErrors) {
     TempDir dir;
     WriteFile(dir / "r", "tavrel-recording 1\n");
@@ -210,6 +244,9 @@ TEST(RecordAndReplay, BadKeepOptionsAreUsageErrors) {
         {{"--scale", "0"}, "--scale wants a whole number from 1 to 100, not '0' (try --help)"},
         {{"--scale", "101"}, "--scale wants a whole number from 1 to 100, not '101' (try --help)"},
         {{"--record", ""}, "--record: wants a file name (try --help)"},
+        {{"--record", dir.path()}, "cannot record to " + dir.path() + ": Is a directory"},
+        {{"--record", dir.path(), "--force"},
+         "cannot record to " + dir.path() + ": Is a directory"},
     };
     for (const Case& c : cases) {
         std::vector<std::string> argv = {HEATMAP_PATH};
@@ -265,6 +302,26 @@ TEST(KeepPrograms, TheSnapshotIsWrittenHoweverTheRunEnds) {
         EXPECT_TRUE(png.ok) << c.how << ": " << png.error;
         EXPECT_EQ(png.height, 24u) << c.how;
     }
+}
+
+TEST(KeepPrograms, ASignalEndsAReplayWaitingForItsNextRecord) {
+    // With --snapshot the signal is only noted at first; the picture of the frame drawn comes.
+    TempDir dir;
+    const std::string reply = testing_support::KnownReply();
+    const std::string record = " " + std::to_string(reply.size()) + "\n" + reply + "\n";
+    WriteFile(dir / "gap", "tavrel-recording 1\n2026-12-22T05:14:03.000000Z" + record +
+                               "2026-12-22T05:15:03.000000Z" + record);
+    ChildProcess heatmap({HEATMAP_PATH, "--replay", dir / "gap", "--snapshot", dir / "last.png"});
+    const auto deadline = std::chrono::steady_clock::now() + 5s;
+    while (heatmap.Out().size() < testing_support::KnownDrawing().size() &&
+           std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(10ms);
+    ASSERT_EQ(heatmap.Out(), testing_support::KnownDrawing());
+    heatmap.Signal(SIGTERM);
+    const std::optional<int> status = heatmap.WaitForExit(2s);
+    ASSERT_TRUE(status) << "still waiting for the next record after SIGTERM";
+    EXPECT_TRUE(WIFSIGNALED(*status) && WTERMSIG(*status) == SIGTERM) << *status;
+    EXPECT_TRUE(testing_support::DecodePng(ReadFile(dir / "last.png")).ok);
 }
 
 TEST(KeepPrograms, TheSnapshotIsTheLastFrameRecorded) {

@@ -323,6 +323,35 @@ TEST_F(LiveView, SilentDeviceStillEndsOnQAndOnTerm) {
     ExpectShellScreen("killed by signal 15");
 }
 
+TEST_F(LiveView, EveryWaitStillEndsOnQ) {
+    testing_support::TempDir dir;
+    struct Case {
+        const char* what;
+        std::vector<std::string> options;
+        std::string shown;  // once the wait has begun
+    };
+    const Case cases[] = {
+        {"a device awaited with --reconnect",
+         {"--reconnect", "-d", dir / "missing"},
+         "^waiting for the first frame"},
+        {"a replay's record due a minute later", {"--replay", dir / "gap"}, "^frame 1 "},
+    };
+    const std::string reply = testing_support::KnownReply();
+    const std::string record = " " + std::to_string(reply.size()) + "\n" + reply + "\n";
+    testing_support::WriteFile(dir / "gap", "tavrel-recording 1\n2026-12-22T05:14:03.000000Z" +
+                                                record + "2026-12-22T05:15:03.000000Z" + record);
+    for (const Case& c : cases) {
+        std::vector<std::string> command = {HEATMAP_PATH, "--live", "--color", "never"};
+        command.insert(command.end(), c.options.begin(), c.options.end());
+        tmux.reset();
+        StartPane(command);
+        ASSERT_TRUE(tmux->WaitFor(std::regex(c.shown))) << c.what;
+        std::this_thread::sleep_for(700ms);  // well into the wait
+        tmux->Type("q");
+        ExpectShellScreen("exited 0");
+    }
+}
+
 TEST_F(LiveView, ColourCellsOfTheKnownFrame) {
     Start({"--color", "always"});
     ASSERT_TRUE(tmux->WaitFor(std::regex("^frame [0-9]+ ")));

@@ -165,6 +165,12 @@ TEST(Recording, AFileThatIsNoRecordingIsRefusedAtOnce) {
     }
     TempDir dir;
     EXPECT_THROW(RecordingReader(dir / "missing"), std::runtime_error);
+    try {
+        RecordingReader folder(dir.path());
+        ADD_FAILURE() << "a folder read as a recording";
+    } catch (const std::runtime_error& e) {
+        EXPECT_EQ(e.what(), dir.path() + ": Is a directory") << "what failed, not what it is not";
+    }
     WriteFile(dir / "empty", kHeader);
     EXPECT_TRUE(ReadAll(dir / "empty").empty()) << "a recording with no replies";
 }

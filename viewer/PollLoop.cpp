@@ -1,5 +1,6 @@
 #include "PollLoop.hpp"
 
+#include <algorithm>
 #include <thread>
 
 #include "Draw.hpp"
@@ -9,6 +10,19 @@
 #include "ScrollDrawer.hpp"
 
 using vz::Tavrel::SerialPort;
+
+bool WaitUntil(std::chrono::steady_clock::time_point due, const WaitCheck& keepWaiting) {
+    if (!keepWaiting) {
+        std::this_thread::sleep_until(due);
+        return true;
+    }
+    for (;;) {
+        if (!keepWaiting()) return false;
+        const auto now = std::chrono::steady_clock::now();
+        if (now >= due) return true;
+        std::this_thread::sleep_until(std::min(due, now + kWaitCheckInterval));
+    }
+}
 
 bool AwaitReply(SerialPort& port, std::string& accumulator, ReadPacer& pacer,
                 const WaitCheck& keepWaiting) {

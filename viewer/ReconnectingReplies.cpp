@@ -1,7 +1,5 @@
 #include "ReconnectingReplies.hpp"
 
-#include <thread>
-
 #include "SensorPort.hpp"
 #include "Viewer.hpp"
 
@@ -22,11 +20,12 @@ ReconnectingReplies::ReconnectingReplies(SerialPort& port, std::string device,
     : port_(port),
       device_(std::move(device)),
       onWaiting_(std::move(onWaiting)),
+      keepWaiting_(keepWaiting),
       replies_(port, std::move(keepWaiting)) {}
 
 bool ReconnectingReplies::Next(std::string& reply) {
     for (;;) {
-        OpenWhenBack();
+        if (!OpenWhenBack()) return false;
         try {
             return replies_.Next(reply);
         } catch (const std::exception& failure) {
@@ -36,11 +35,12 @@ bool ReconnectingReplies::Next(std::string& reply) {
     }
 }
 
-void ReconnectingReplies::OpenWhenBack() {
+bool ReconnectingReplies::OpenWhenBack() {
     while (!open_) {
         // Also after a loss just seen: a device that fails again at once is not tried in a
         // tight loop.
-        if (lost_) std::this_thread::sleep_for(kReopenInterval);
+        const auto next = std::chrono::steady_clock::now() + kReopenInterval;
+        if (lost_ && !WaitUntil(next, keepWaiting_)) return false;
         try {
             OpenSensorPort(port_, device_);
             open_ = true;
@@ -50,6 +50,7 @@ void ReconnectingReplies::OpenWhenBack() {
             Lost(DescribeFailure(failure, device_));
         }
     }
+    return true;
 }
 
 void ReconnectingReplies::Lost(const std::string& whatFailed) {

@@ -15,7 +15,8 @@ constexpr std::chrono::milliseconds kReopenInterval{500};
 // transfer fails (a hang-up, an unplugged USB adapter), it tells onWaiting what failed, once
 // per loss, then tries to open the device again every kReopenInterval until it is back (a USB
 // device comes back as a new node behind the same path) and asks it again. Other failures (a
-// bad reply, a path that is no terminal) are thrown as without it.
+// bad reply, a path that is no terminal) are thrown as without it. keepWaiting (optional) is
+// asked before each read of a reply and while the device is awaited; false ends the replies.
 class ReconnectingReplies : public ReplySource {
 public:
     using WaitingNotice = std::function<void(const std::string& whatFailed)>;
@@ -26,12 +27,13 @@ public:
     bool Next(std::string& reply) override;
 
 private:
-    void OpenWhenBack();
+    bool OpenWhenBack();
     void Lost(const std::string& whatFailed);
 
     vz::Tavrel::SerialPort& port_;
     std::string device_;
     WaitingNotice onWaiting_;
+    WaitCheck keepWaiting_;
     PortReplies replies_;
     bool open_ = false;
     bool lost_ = false;  // told already; the next try waits first

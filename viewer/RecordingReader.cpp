@@ -37,6 +37,7 @@ void RecordingReader::ReadHeader() {
     const std::string name = std::string(kRecordingName) + " ";
     std::string line;
     const Line read = ReadLine(line, kLongestLine);
+    if (in_.bad()) throw std::runtime_error(path_ + ": " + std::strerror(errno));  // a folder
     if (read == Line::WHOLE && line.rfind(name, 0) == 0) {
         const auto version = ParseWholeNumber(line.substr(name.size()));
         if (version && *version == static_cast<uint64_t>(kRecordingVersion)) return;

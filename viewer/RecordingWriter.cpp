@@ -11,15 +11,24 @@
 #include "UsageError.hpp"
 #include "WholeWrite.hpp"
 
+namespace {
+
+// Why path could not be opened to record to: failure is open's errno.
+std::string WhyNot(const std::string& path, int failure) {
+    struct stat info {};
+    if (failure == EEXIST && stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) {
+        failure = EISDIR;  // which --force would not replace either
+    }
+    if (failure == EEXIST) return "it exists already (--force replaces it)";
+    return std::strerror(failure);
+}
+
+}  // namespace
+
 RecordingWriter::RecordingWriter(const std::string& path, bool replace) : path_(path) {
     const int flags = O_WRONLY | O_CREAT | O_CLOEXEC | (replace ? O_TRUNC : O_EXCL);
     fd_ = open(path.c_str(), flags, 0644);
-    if (fd_ < 0) {
-        const bool exists = errno == EEXIST;
-        throw UsageError("cannot record to " + path + ": " +
-                         (exists ? "it exists already (--force replaces it)"
-                                 : std::string(std::strerror(errno))));
-    }
+    if (fd_ < 0) throw UsageError("cannot record to " + path + ": " + WhyNot(path, errno));
     try {
         const std::string header = RecordingHeader();
         WriteAll({header});
@@ -34,11 +43,13 @@ RecordingWriter::~RecordingWriter() {
     close(fd_);
 }
 
-// Only while the name still leads to this file: never another put there since.
+// Only while the name still leads to this file: never another put there since. Only a plain
+// file: --force onto a device or a FIFO (/dev/null) wrote into it, and it stays.
 void RecordingWriter::RemoveIfStillTheFileMade() const {
     struct stat made {};
     struct stat named {};
     if (fstat(fd_, &made) != 0 || lstat(path_.c_str(), &named) != 0) return;
+    if (!S_ISREG(made.st_mode)) return;
     if (made.st_dev == named.st_dev && made.st_ino == named.st_ino) unlink(path_.c_str());
 }
 

@@ -1,20 +1,20 @@
 #include "ReplayReplies.hpp"
 
-#include <thread>
+#include <utility>
 
-ReplayReplies::ReplayReplies(const std::string& path, double speed)
-    : reader_(path), speed_(speed) {}
+ReplayReplies::ReplayReplies(const std::string& path, double speed, WaitCheck keepWaiting)
+    : reader_(path), speed_(speed), keepWaiting_(std::move(keepWaiting)) {}
 
 bool ReplayReplies::Next(std::string& reply) {
     if (!reader_.Next(record_)) return false;
-    WaitForItsTime();
+    if (!WaitForItsTime()) return false;
     reply.swap(record_.bytes);  // the old reply's buffer takes the next record
     return true;
 }
 
-void ReplayReplies::WaitForItsTime() {
+bool ReplayReplies::WaitForItsTime() {
     using Clock = std::chrono::steady_clock;
-    if (speed_ == 0) return;
+    if (speed_ == 0) return true;
     // Measured from a base record, so that the waits do not add up their errors.
     const std::chrono::duration<double> recorded = record_.time - baseRecorded_;
     const Clock::time_point due =
@@ -26,7 +26,7 @@ void ReplayReplies::WaitForItsTime() {
         started_ = true;
         baseRecorded_ = record_.time;
         baseReplayed_ = now;
-        return;
+        return true;
     }
-    std::this_thread::sleep_until(due);
+    return WaitUntil(due, keepWaiting_);
 }

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <string>
 
+#include "PollLoop.hpp"
 #include "RecordingReader.hpp"
 #include "ReplySource.hpp"
 
@@ -12,19 +13,21 @@ constexpr double kFastestReplay = 1e6;
 
 // The replies of a recording, in order, each at its recorded time after the first: the pace
 // of the recording divided by speed (2 is twice as fast), or all at once for speed 0. After a
-// pause the pace goes on from where it was, without a rush to catch up.
+// pause the pace goes on from where it was, without a rush to catch up. keepWaiting (optional)
+// is asked while a record waits for its time; false ends the replies.
 class ReplayReplies : public ReplySource {
 public:
     // Throws as RecordingReader does for a file that is not a recording.
-    ReplayReplies(const std::string& path, double speed);
+    ReplayReplies(const std::string& path, double speed, WaitCheck keepWaiting = {});
     bool Next(std::string& reply) override;
     WallTime CompletedAt() const override { return record_.time; }
 
 private:
-    void WaitForItsTime();
+    bool WaitForItsTime();
 
     RecordingReader reader_;
     double speed_;
+    WaitCheck keepWaiting_;
     Record record_;
     bool started_ = false;
     WallTime baseRecorded_;

@@ -19,7 +19,8 @@ namespace {
 std::unique_ptr<ReplySource> BuildSource(SerialPort& port, const ViewerOptions& options,
                                          WaitCheck keepWaiting) {
     if (!options.replay.empty()) {
-        return std::make_unique<ReplayReplies>(options.replay, options.speed);
+        return std::make_unique<ReplayReplies>(options.replay, options.speed,
+                                               std::move(keepWaiting));
     }
     return BuildPortSource(port, options, std::move(keepWaiting));
 }
@@ -46,8 +47,11 @@ void RunViewer(const ViewerOptions& options, std::ostream& out) {
     LiveView* live = nullptr;
     const std::unique_ptr<StopSignals> stops = NoteStopsForPicture(options);
     const auto going = [&stops] { return !stops || stops->Caught() == 0; };
-    const std::unique_ptr<ReplySource> source = BuildSource(
-        port, options, [&] { return going() && (live == nullptr || live->KeepWaiting()); });
+    WaitCheck keepWaiting;
+    if (options.live || stops) {
+        keepWaiting = [&] { return going() && (live == nullptr || live->KeepWaiting()); };
+    }
+    const std::unique_ptr<ReplySource> source = BuildSource(port, options, keepWaiting);
     const std::unique_ptr<LiveView> view = StartLiveView(options, settings);
     live = view.get();
     if (stops) settings.beforeRequest = [going](LoopSettings&) { return going(); };
