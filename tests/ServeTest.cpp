@@ -485,6 +485,46 @@ TEST(Serve, EndsPromptlyWhileAClientSendsOrTakesALittleAtATime) {
     }
 }
 
+TEST(Serve, StreamsThatEndFreeTheirPlacesThoughNoFrameComes) {
+    struct Case {
+        std::string what;
+        bool reset;  // or closed in order, after reading everything
+    };
+    const Case cases[] = {{"closed", false}, {"reset", true}};
+    for (const Case& c : cases) {
+        ServingHeatmap heatmap;  // its sensor never answers
+        ASSERT_TRUE(heatmap.serving()) << heatmap.process().Err();
+        const std::string request = Get("/frames", "127.0.0.1");
+        auto open = [&] {  // reading all that comes before the first frame
+            const int fd = Connect(heatmap.port());
+            send(fd, request.data(), request.size(), MSG_NOSIGNAL);
+            std::string got;
+            WaitFor(
+                [&] {
+                    got += ReadAll(fd, 20ms);
+                    return got.find("retry: 1000\n\n") != std::string::npos || StatusOf(got) == 503;
+                },
+                5s);
+            return std::make_pair(fd, StatusOf(got));
+        };
+        for (int i = 0; i < 32; ++i) {
+            const auto [fd, status] = open();
+            EXPECT_EQ(status, 200) << c.what << ", stream " << i + 1;
+            const linger reset{1, 0};
+            if (c.reset) setsockopt(fd, SOL_SOCKET, SO_LINGER, &reset, sizeof reset);
+            close(fd);
+        }
+        EXPECT_TRUE(WaitFor(
+            [&] {
+                const auto [fd, status] = open();
+                close(fd);
+                return status == 200;
+            },
+            3s))
+            << c.what << ": the streams gone still hold their places";
+    }
+}
+
 TEST(Serve, ClosedOutputStillEndsTheProgramAsBefore) {
     // Without --serve a closed pipe on standard output kills heatmap with SIGPIPE; serving must
     // not change that, although the HTTP library ignores the signal when it starts.
