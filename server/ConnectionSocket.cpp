@@ -1,9 +1,12 @@
 #include "ConnectionSocket.hpp"
 
 #include <arpa/inet.h>
+#include <dirent.h>
 #include <netinet/in.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
+
+#include <cstdlib>
 
 namespace {
 
@@ -55,4 +58,21 @@ int SocketOfConnection(const httplib::Request& request) {
         if (IsConnection(static_cast<int>(fd), request)) return static_cast<int>(fd);
     }
     return -1;
+}
+
+void ShutDownConnections(uint16_t port, int how) {
+    DIR* open = opendir("/proc/self/fd");
+    if (open == nullptr) return;
+    const int listing = dirfd(open);
+    for (const dirent* entry = readdir(open); entry != nullptr; entry = readdir(open)) {
+        const int fd = std::atoi(entry->d_name);
+        std::string address;
+        int local = -1, remote = -1;
+        if (fd < 3 || fd == listing || !EndOf(fd, false, address, local) || local != port ||
+            !EndOf(fd, true, address, remote)) {
+            continue;
+        }
+        shutdown(fd, how);
+    }
+    closedir(open);
 }

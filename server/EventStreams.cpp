@@ -261,14 +261,17 @@ void EventStreams::Wait() {
     auto due = Clock::now() + kHeartbeatInterval;
     for (const auto& client : clients_) {
         const bool waiting = !client->queue.empty();
-        fds.push_back({client->fd, static_cast<short>(waiting ? POLLOUT : 0), 0});
+        // A browser that has gone shuts its end, which is noticed at once, not only when
+        // something is next written to it.
+        fds.push_back({client->fd, static_cast<short>((waiting ? POLLOUT : 0) | POLLRDHUP), 0});
         due = std::min(
             due, waiting ? client->progress + stallLimit_ : client->queued + kHeartbeatInterval);
     }
     const auto wait = std::chrono::ceil<std::chrono::milliseconds>(due - Clock::now()).count();
     poll(fds.data(), fds.size(), static_cast<int>(std::max<decltype(wait)>(0, wait)));
     for (size_t i = 0; i < clients_.size(); ++i)
-        clients_[i]->hungUp = (fds[i + 1].revents & (POLLERR | POLLHUP | POLLNVAL)) != 0;
+        clients_[i]->hungUp =
+            (fds[i + 1].revents & (POLLERR | POLLHUP | POLLNVAL | POLLRDHUP)) != 0;
     uint64_t count = 0;
     const ssize_t taken = read(wakeup_, &count, sizeof count);  // nothing there: EAGAIN
     (void)taken;

@@ -25,7 +25,7 @@ class StreamTicket;
 // Every /frames client's event stream, written by one thread that never blocks: a frame is one
 // wake-up and one non-blocking send to each client, whatever the clients do. A client that
 // does not keep up loses frames from its small queue; one that takes nothing for the stall
-// limit while something waits for it, or whose connection fails, is dropped.
+// limit while something waits for it, or that closes or breaks its connection, is dropped.
 class EventStreams {
 public:
     explicit EventStreams(std::chrono::milliseconds stallLimit = kStalledClient);

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <stdexcept>
 
+#include "ConnectionSocket.hpp"
 #include "RequestGuard.hpp"
 #include "Routes.hpp"
 
@@ -69,6 +70,7 @@ void Configure(httplib::Server& http) {
 FrameServer::FrameServer(const ServeSettings& settings) : http_(MakeServer()) {
     Configure(*http_);
     AddRoutes(*http_, hub_, streams_, settings);
+    port_ = settings.address.port;
     errno = 0;
     if (!http_->bind_to_port(settings.address.host, settings.address.port)) {
         const int error = errno;
@@ -92,7 +94,20 @@ FrameServer::~FrameServer() {
     // its way would end with nothing.
     streams_.AwaitTicketsBack(kStalledClient);
     http_->stop();
+    EndConnections();
     listener_.join();
+}
+
+// The library's workers end only when their connections do. A client that sends its request a
+// byte now and then, or takes an answer a little at a time, would hold the end for as long as
+// it goes on: nothing more is read, and what is still being sent after the write timeout is
+// cut off.
+void FrameServer::EndConnections() {
+    ShutDownConnections(port_, SHUT_RD);
+    const auto deadline = std::chrono::steady_clock::now() + kStalledClient;
+    while (!listenEnded_ && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    if (!listenEnded_) ShutDownConnections(port_, SHUT_RDWR);
 }
 
 void FrameServer::Listen() {

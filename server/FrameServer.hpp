@@ -19,8 +19,8 @@ class FrameServer {
 public:
     // Listening when it returns; throws when the address cannot be bound.
     explicit FrameServer(const ServeSettings& settings);
-    // Ends every stream and waits for the threads (a page or picture being sent to a client
-    // that takes nothing holds that up to the write timeout).
+    // Ends every stream and waits for the threads: a client still sending its request is cut
+    // off at once, a page or picture on its way has up to the write timeout to finish.
     ~FrameServer();
     FrameServer(const FrameServer&) = delete;
     FrameServer& operator=(const FrameServer&) = delete;
@@ -30,11 +30,13 @@ public:
 
 private:
     void Listen();
+    void EndConnections();
 
     // First, so that they outlive the requests the server's threads answer.
     FrameHub hub_;
     EventStreams streams_;
     std::unique_ptr<httplib::Server> http_;
+    uint16_t port_ = 0;
     std::atomic<bool> listenEnded_{false};
     std::thread listener_;
 };

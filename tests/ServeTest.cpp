@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <fstream>
 #include <optional>
@@ -119,6 +120,22 @@ std::string DigitsReply(int frame) {
 
 int Connect(uint16_t port) {
     const int fd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(port);
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+        close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+// A connection whose receive window is tiny, so that the server's answer backs up soon.
+int ConnectWithSmallWindow(uint16_t port) {
+    const int fd = socket(AF_INET, SOCK_STREAM, 0);
+    const int small = 4096;
+    setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_port = htons(port);
@@ -425,6 +442,89 @@ TEST(Serve, EndsCleanlyAfterItsFramesAndEndsTheStreams) {
     EXPECT_EQ(got.substr(got.size() - 2), "\n\n") << "the last event whole";
 }
 
+TEST(Serve, EndsPromptlyWhileAClientSendsOrTakesALittleAtATime) {
+    // Each client keeps its connection busy, never idle for the read or write timeout: at each
+    // step it sends the next bytes of its request and reads what has come.
+    struct Case {
+        std::string what, request;
+        size_t bytesPerStep;
+        std::chrono::milliseconds step;
+    };
+    const std::string longHeader = "X-Long: " + std::string(4000, 'a') + "\r\n";
+    const Case cases[] = {
+        {"a request sent a byte at a time", Get("/", "127.0.0.1", longHeader), 1, 500ms},
+        {"a large picture taken slowly", Get("/frame.png?scale=100", "127.0.0.1"), SIZE_MAX, 200ms},
+    };
+    for (const Case& c : cases) {
+        ServingHeatmap heatmap({"--frames", "2", "--smooth", "--quiet"});
+        ASSERT_TRUE(heatmap.serving()) << heatmap.process().Err();
+        heatmap.Answer(KnownReply(0));
+        ASSERT_TRUE(heatmap.ServesFrame(1));
+        const int client = ConnectWithSmallWindow(heatmap.port());
+        ASSERT_GE(client, 0);
+        std::atomic<bool> stop{false};
+        std::atomic<size_t> received{0};
+        std::thread pace([&] {
+            for (size_t sent = 0; !stop; std::this_thread::sleep_for(c.step)) {
+                const size_t n = std::min(c.bytesPerStep, c.request.size() - sent);
+                if (n > 0 && send(client, c.request.data() + sent, n, MSG_NOSIGNAL) > 0) sent += n;
+                char buffer[1000];
+                const ssize_t got = recv(client, buffer, sizeof buffer, MSG_DONTWAIT);
+                if (got > 0) received += static_cast<size_t>(got);
+            }
+        });
+        // Under way: the request partly sent, or the picture's first bytes in.
+        EXPECT_TRUE(WaitFor([&] { return received > 0 || c.bytesPerStep == 1; }, 10s));
+        std::this_thread::sleep_for(1s);
+        heatmap.Answer(KnownReply(1));
+        // An answer on its way has the write timeout (5 s) to finish.
+        EXPECT_EQ(heatmap.process().ExitCode(8s), 0) << c.what;
+        stop = true;
+        pace.join();
+        close(client);
+    }
+}
+
+TEST(Serve, StreamsThatEndFreeTheirPlacesThoughNoFrameComes) {
+    struct Case {
+        std::string what;
+        bool reset;  // or closed in order, after reading everything
+    };
+    const Case cases[] = {{"closed", false}, {"reset", true}};
+    for (const Case& c : cases) {
+        ServingHeatmap heatmap;  // its sensor never answers
+        ASSERT_TRUE(heatmap.serving()) << heatmap.process().Err();
+        const std::string request = Get("/frames", "127.0.0.1");
+        auto open = [&] {  // reading all that comes before the first frame
+            const int fd = Connect(heatmap.port());
+            send(fd, request.data(), request.size(), MSG_NOSIGNAL);
+            std::string got;
+            WaitFor(
+                [&] {
+                    got += ReadAll(fd, 20ms);
+                    return got.find("retry: 1000\n\n") != std::string::npos || StatusOf(got) == 503;
+                },
+                5s);
+            return std::make_pair(fd, StatusOf(got));
+        };
+        for (int i = 0; i < 32; ++i) {
+            const auto [fd, status] = open();
+            EXPECT_EQ(status, 200) << c.what << ", stream " << i + 1;
+            const linger reset{1, 0};
+            if (c.reset) setsockopt(fd, SOL_SOCKET, SO_LINGER, &reset, sizeof reset);
+            close(fd);
+        }
+        EXPECT_TRUE(WaitFor(
+            [&] {
+                const auto [fd, status] = open();
+                close(fd);
+                return status == 200;
+            },
+            3s))
+            << c.what << ": the streams gone still hold their places";
+    }
+}
+
 TEST(Serve, ClosedOutputStillEndsTheProgramAsBefore) {
     // Without --serve a closed pipe on standard output kills heatmap with SIGPIPE; serving must
     // not change that, although the HTTP library ignores the signal when it starts.
@@ -454,14 +554,8 @@ TEST(Serve, StalledClientLosesFramesAndNeverSlowsTheDrawing) {
     ServingHeatmap heatmap;
     ASSERT_TRUE(heatmap.serving()) << heatmap.process().Err();
     // A browser that asks for the stream and then reads nothing, with a tiny window.
-    const int stalled = socket(AF_INET, SOCK_STREAM, 0);
-    const int small = 4096;
-    setsockopt(stalled, SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(heatmap.port());
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ASSERT_EQ(connect(stalled, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    const int stalled = ConnectWithSmallWindow(heatmap.port());
+    ASSERT_GE(stalled, 0);
     const std::string request = Get("/frames", "127.0.0.1");
     send(stalled, request.data(), request.size(), MSG_NOSIGNAL);
     // Far more than the socket buffers hold: the server must give up frames for this client.
