@@ -118,8 +118,13 @@ std::string DigitsReply(int frame) {
     return reply + "\n@";
 }
 
-int Connect(uint16_t port) {
+// A connection to the server; receiveBuffer, when given, makes its receive window tiny, so
+// that the server's answer backs up soon.
+int Connect(uint16_t port, int receiveBuffer = 0) {
     const int fd = socket(AF_INET, SOCK_STREAM, 0);
+    if (receiveBuffer > 0) {
+        setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &receiveBuffer, sizeof receiveBuffer);
+    }
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_port = htons(port);
@@ -131,21 +136,7 @@ int Connect(uint16_t port) {
     return fd;
 }
 
-// A connection whose receive window is tiny, so that the server's answer backs up soon.
-int ConnectWithSmallWindow(uint16_t port) {
-    const int fd = socket(AF_INET, SOCK_STREAM, 0);
-    const int small = 4096;
-    setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(port);
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
-        close(fd);
-        return -1;
-    }
-    return fd;
-}
+constexpr int kSmallWindow = 4096;
 
 // Everything that comes back within limit or until the server closes.
 std::string ReadAll(int fd, std::chrono::milliseconds limit, size_t enough = SIZE_MAX) {
@@ -460,7 +451,7 @@ TEST(Serve, EndsPromptlyWhileAClientSendsOrTakesALittleAtATime) {
         ASSERT_TRUE(heatmap.serving()) << heatmap.process().Err();
         heatmap.Answer(KnownReply(0));
         ASSERT_TRUE(heatmap.ServesFrame(1));
-        const int client = ConnectWithSmallWindow(heatmap.port());
+        const int client = Connect(heatmap.port(), kSmallWindow);
         ASSERT_GE(client, 0);
         std::atomic<bool> stop{false};
         std::atomic<size_t> received{0};
@@ -554,7 +545,7 @@ TEST(Serve, StalledClientLosesFramesAndNeverSlowsTheDrawing) {
     ServingHeatmap heatmap;
     ASSERT_TRUE(heatmap.serving()) << heatmap.process().Err();
     // A browser that asks for the stream and then reads nothing, with a tiny window.
-    const int stalled = ConnectWithSmallWindow(heatmap.port());
+    const int stalled = Connect(heatmap.port(), kSmallWindow);
     ASSERT_GE(stalled, 0);
     const std::string request = Get("/frames", "127.0.0.1");
     send(stalled, request.data(), request.size(), MSG_NOSIGNAL);
