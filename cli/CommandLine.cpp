@@ -32,8 +32,7 @@ std::optional<int> ParseCommandLine(CLI::App& app, int argc, char** argv) {
     } catch (const CLI::Success& help) {
         return app.exit(help);  // prints the help on standard output
     } catch (const CLI::ParseError& error) {
-        return ReportFailure(app.get_name(), std::string(error.what()) + " (try --help)",
-                             kUsageStatus);
+        return ReportFailure(app.get_name(), std::string(error.what()) + kTryHelp, kUsageStatus);
     }
     return std::nullopt;
 }

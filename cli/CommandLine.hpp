@@ -7,6 +7,8 @@
 
 // The exit status of a command line that could not be used.
 constexpr int kUsageStatus = 2;
+// What ends every usage error's line.
+constexpr const char* kTryHelp = " (try --help)";
 
 // Writes "program: what" as one line to standard error and returns status.
 int ReportFailure(const std::string& program, const std::string& what, int status);

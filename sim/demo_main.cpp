@@ -23,7 +23,7 @@ int main(int argc, char** argv) {
     AddSimOptions(*app, options, OptionSet{});
     if (auto status = ParseCommandLine(*app, argc, argv)) return *status;
     if (auto problem = CheckDisplayOptions(view)) {
-        return ReportFailure("heatmap-demo", *problem + " (try --help)", kUsageStatus);
+        return ReportFailure("heatmap-demo", *problem + kTryHelp, kUsageStatus);
     }
     try {
         PtyPair pty;

@@ -240,7 +240,7 @@ TEST(KeepOptions, PatternsAndSameFilesAreRefusedBeforeAnythingOpens) {
     } catch (const UsageError& e) {
         EXPECT_STREQ(e.what(),
                      "--snapshot wants a name with one %d or %0Nd for the frame's number (with "
-                     "--snapshot-every), not 'f.png'");
+                     "--snapshot-every), not 'f.png' (try --help)");
     }
     options = ViewerOptions{};
     options.replay = dir / "r";

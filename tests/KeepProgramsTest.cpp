@@ -235,12 +235,13 @@ TEST(RecordAndReplay, BadKeepOptionsAreUsageErrors) {
         {{"--speed", "2"}, "--speed requires --replay (try --help)"},
         {{"--force"}, "--force requires --record (try --help)"},
         {{"--replay", r, "-d", "/dev/ttyUSB0"}, "--device excludes --replay (try --help)"},
-        {{"--replay", r, "--record", r}, "--record and --replay name the same file, " + r},
+        {{"--replay", r, "--record", r},
+         "--record and --replay name the same file, " + r + " (try --help)"},
         {{"--snapshot-every", "2"}, "--snapshot-every requires --snapshot (try --help)"},
         {{"--snapshot", dir / "f.png", "--snapshot-every", "2", "--replay", r},
          "--snapshot wants a name with one %d or %0Nd for the frame's number (with "
          "--snapshot-every), not '" +
-             dir / "f.png'"},
+             dir / "f.png' (try --help)"},
         {{"--scale", "0"}, "--scale wants a whole number from 1 to 100, not '0' (try --help)"},
         {{"--scale", "101"}, "--scale wants a whole number from 1 to 100, not '101' (try --help)"},
         {{"--record", ""}, "--record: wants a file name (try --help)"},

@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "CommandLine.hpp"
 #include "CsvDrawer.hpp"
 #include "FramePattern.hpp"
 #include "Numbers.hpp"
@@ -24,14 +25,16 @@ bool SameFile(const std::string& one, const std::string& other) {
 
 void CheckKeepOptions(const ViewerOptions& options) {
     if (options.snapshotEvery > 0 && !FramePattern::Parse(options.snapshot)) {
-        throw UsageError(RangeComplaint(
-            "--snapshot",
-            "a name with one %d or %0Nd for the frame's number (with --snapshot-every)",
-            options.snapshot));
+        throw UsageError(
+            RangeComplaint(
+                "--snapshot",
+                "a name with one %d or %0Nd for the frame's number (with --snapshot-every)",
+                options.snapshot) +
+            kTryHelp);
     }
     if (!options.record.empty() && !options.replay.empty() &&
         SameFile(options.record, options.replay)) {
-        throw UsageError("--record and --replay name the same file, " + options.replay);
+        throw UsageError("--record and --replay name the same file, " + options.replay + kTryHelp);
     }
 }
 

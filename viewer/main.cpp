@@ -20,7 +20,7 @@ int main(int argc, char** argv) {
     AddServeOptions(*app, options);
     if (auto status = ParseCommandLine(*app, argc, argv)) return *status;
     if (auto problem = CheckDisplayOptions(options)) {
-        return ReportFailure("heatmap", *problem + " (try --help)", kUsageStatus);
+        return ReportFailure(kViewerProgram, *problem + kTryHelp, kUsageStatus);
     }
     try {
         if (options.listPorts) {
