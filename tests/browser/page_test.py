@@ -1,8 +1,9 @@
 """The --serve page in a real browser (headless Chromium over the DevTools protocol), against the
-real heatmap binary fed known frames on a pseudo-terminal: the picture shows each cell's colour
-in its place (checked in the browser's own rendering against the server's /frame.png of the
-same frame), the figures beside it are the frame's, the pointer reads a cell, the page's own
-rotation turns the picture, and the page comes back by itself after heatmap restarts.
+real heatmap binary fed known frames on a pseudo-terminal: the picture shows each cell's colour in
+its place (checked in the browser's own rendering against the server's /frame.png of the same
+frame), the figures beside it are the frame's, the pointer reads a cell, the page's own rotation
+turns the picture, the range control refuses what heatmap's --range refuses, the page starts with
+heatmap's --range and --smooth, and the page comes back by itself after heatmap restarts.
 
 Usage: page_test.py HEATMAP [--screenshot PATH --demo HEATMAP_DEMO]
 With --demo it only takes the README's screenshot of the page over heatmap-demo's frames.
@@ -196,6 +197,34 @@ def check_pointer(tab):
           f"pointer shows {shown_text(tab, 'pointer')!r}, expected {expected!r}")
 
 
+def check_range_text(tab):
+    """The range control takes what heatmap's --range takes, as floats."""
+    for text, taken in (("20:20.0000001", False), ("1e+01:4e+01", True), ("1e39:1e40", False),
+                        ("37:20", False), ("auto", False), ("", False), ("20:37", True)):
+        tab.evaluate("(() => { const r = document.getElementById('range'); "
+                     f"r.value = {json.dumps(text)}; r.dispatchEvent(new Event('change')); }})()")
+        refused = tab.evaluate("document.getElementById('range').getAttribute('aria-invalid')")
+        check(refused == ("false" if taken else "true"),
+              f"range {text!r} {'refused' if taken else 'taken'}")
+
+
+def check_start_settings(browser, heatmap):
+    """heatmap --range written with an exponent and --smooth: the page starts with both."""
+    sensor = Sensor()
+    server, _ = serve_on_a_free_port([heatmap, "-d", sensor.path, "--range", "0.0001:40",
+                                      "--smooth"])
+    try:
+        tab = browser.open(server.url, WIDTH, HEIGHT)
+        check(tab.wait_for("document.readyState === 'complete'"), "the page never loaded")
+        shown = tab.evaluate("[document.getElementById('range').value, state.range.min, "
+                             "state.range.max, document.getElementById('smooth').checked]")
+        check(shown == ["1e-04:40", 0.0001, 40, True],
+              f"the page started with {shown}, not heatmap's --range 0.0001:40 --smooth")
+    finally:
+        server.stop()
+        sensor.close()
+
+
 def check_rotation(tab, picture):
     tab.evaluate("document.getElementById('rotate').click()")
     check(tab.evaluate("state.shown.rows === 32 && state.shown.cols === 24"),
@@ -240,12 +269,14 @@ def run_test(browser, heatmap):
         if picture is not None:
             check_pointer(tab)
             check_rotation(tab, picture)
+            check_range_text(tab)
     finally:
         server.stop()
         sensor.close()
     check(tab.wait_for("document.getElementById('waiting').hidden === false"),
           "no waiting note once heatmap has gone")
     check_restart(tab, argv_of, port)
+    check_start_settings(browser, heatmap)
 
 
 def take_screenshot(browser, demo, path):
