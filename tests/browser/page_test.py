@@ -1,9 +1,10 @@
 """The --serve page in a real browser (headless Chromium over the DevTools protocol), against the
 real heatmap binary fed known frames on a pseudo-terminal: the picture shows each cell's colour in
 its place (checked in the browser's own rendering against the server's /frame.png of the same
-frame), the figures beside it are the frame's, the pointer reads a cell, the page's own rotation
-turns the picture, the range control refuses what heatmap's --range refuses, the page starts with
-heatmap's --range and --smooth, and the page comes back by itself after heatmap restarts.
+frame), the figures beside it are the frame's, the pointer reads a cell (and follows it as frames
+come), the page's own rotation turns the picture, the range control refuses what heatmap's --range
+refuses, the page starts with heatmap's --range and --smooth, and the page comes back by itself
+after heatmap restarts.
 
 Usage: page_test.py HEATMAP [--screenshot PATH --demo HEATMAP_DEMO]
 With --demo it only takes the README's screenshot of the page over heatmap-demo's frames.
@@ -197,6 +198,18 @@ def check_pointer(tab):
           f"pointer shows {shown_text(tab, 'pointer')!r}, expected {expected!r}")
 
 
+def check_pointer_follows(tab, sensor, server):
+    """A pointer held still reads its cell of each new frame; the frame's picture."""
+    row, col = 2, 3
+    sensor.answer(known_reply(2))
+    if wait_for_frame(tab, 3, "frame 3"):
+        expected = f"{float(known_value(row, col, 2)):g} \u00b0C at row {row}, col {col}"
+        check(shown_text(tab, "pointer") == expected,
+              f"pointer held still shows {shown_text(tab, 'pointer')!r} at frame 3, "
+              f"expected {expected!r}")
+    return served_frame(server.url)[1]
+
+
 def check_range_text(tab):
     """The range control takes what heatmap's --range takes, as floats."""
     for text, taken in (("20:20.0000001", False), ("1e+01:4e+01", True), ("1e39:1e40", False),
@@ -268,6 +281,7 @@ def run_test(browser, heatmap):
         picture = check_first_frames(tab, sensor, server)
         if picture is not None:
             check_pointer(tab)
+            picture = check_pointer_follows(tab, sensor, server)
             check_rotation(tab, picture)
             check_range_text(tab)
     finally:
