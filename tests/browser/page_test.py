@@ -2,9 +2,9 @@
 real heatmap binary fed known frames on a pseudo-terminal: the picture shows each cell's colour in
 its place (checked in the browser's own rendering against the server's /frame.png of the same
 frame), the figures beside it are the frame's, the pointer reads a cell (and follows it as frames
-come), the page's own rotation turns the picture, the range control refuses what heatmap's --range
-refuses, the page starts with heatmap's --range and --smooth, and the page comes back by itself
-after heatmap restarts.
+come), pause holds the picture and resume shows the latest frame, the page's own rotation turns the
+picture, the range control refuses what heatmap's --range refuses, the page starts with heatmap's
+--range and --smooth, and the page comes back by itself after heatmap restarts.
 
 Usage: page_test.py HEATMAP [--screenshot PATH --demo HEATMAP_DEMO]
 With --demo it only takes the README's screenshot of the page over heatmap-demo's frames.
@@ -210,6 +210,22 @@ def check_pointer_follows(tab, sensor, server):
     return served_frame(server.url)[1]
 
 
+def check_pause(tab, sensor, server, frame_number):
+    """Paused, a frame that comes is not shown; resumed, it is at once."""
+    tab.evaluate("document.getElementById('pause').click()")
+    sensor.answer(known_reply(frame_number - 1))
+    time.sleep(0.5)
+    shown = shown_text(tab, "frame")
+    check(shown == str(frame_number - 1), f"paused, the page showed frame {shown}")
+    tab.evaluate("document.getElementById('pause').click()")
+    shown = shown_text(tab, "frame")
+    check(shown == str(frame_number),
+          f"resumed, the page shows frame {shown}, not the latest ({frame_number})")
+    frame, picture = served_frame(server.url)
+    check_picture(tab, picture, lambda row, col: (row, col), "resumed")
+    return picture
+
+
 def check_range_text(tab):
     """The range control takes what heatmap's --range takes, as floats."""
     for text, taken in (("20:20.0000001", False), ("1e+01:4e+01", True), ("1e39:1e40", False),
@@ -282,6 +298,7 @@ def run_test(browser, heatmap):
         if picture is not None:
             check_pointer(tab)
             picture = check_pointer_follows(tab, sensor, server)
+            picture = check_pause(tab, sensor, server, 4)
             check_rotation(tab, picture)
             check_range_text(tab)
     finally:
