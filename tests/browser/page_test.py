@@ -3,8 +3,9 @@ real heatmap binary fed known frames on a pseudo-terminal: the picture shows eac
 its place (checked in the browser's own rendering against the server's /frame.png of the same
 frame), the figures beside it are the frame's, the pointer reads a cell (and follows it as frames
 come), pause holds the picture and resume shows the latest frame, the page's own rotation turns the
-picture, the range control refuses what heatmap's --range refuses, the page starts with heatmap's
---range and --smooth, and the page comes back by itself after heatmap restarts.
+picture, a narrow window keeps the picture large, the range control refuses what heatmap's --range
+refuses, the page starts with heatmap's --range and --smooth, and the page comes back by itself
+after heatmap restarts.
 
 Usage: page_test.py HEATMAP [--screenshot PATH --demo HEATMAP_DEMO]
 With --demo it only takes the README's screenshot of the page over heatmap-demo's frames.
@@ -226,6 +227,27 @@ def check_pause(tab, sensor, server, frame_number):
     return picture
 
 
+def resize(tab, width, height):
+    tab.call("Emulation.setDeviceMetricsOverride",
+             {"width": width, "height": height, "deviceScaleFactor": 1, "mobile": False})
+    time.sleep(0.3)
+
+
+def check_narrow_window(tab):
+    """Narrower than 700 px the picture stands above the panel, its view 70% of the window
+    high, and fills that view, also after the window was smaller still."""
+    resize(tab, 320, 480)
+    resize(tab, 600, 800)
+    view = tab.evaluate("(() => { const v = document.getElementById('view'); "
+                        "return [v.clientWidth, v.clientHeight]; })()")
+    box = canvas_box(tab)
+    check(view[1] == 560, f"a narrow window's view is {view[1]} px high, not 70% of 800")
+    fits = round(box["width"]) == view[0] - 24 or round(box["height"]) == view[1] - 24
+    check(fits, f"the picture {box['width']} x {box['height']} does not fill its view "
+          f"{view[0]} x {view[1]}")
+    resize(tab, WIDTH, HEIGHT)
+
+
 def check_range_text(tab):
     """The range control takes what heatmap's --range takes, as floats."""
     for text, taken in (("20:20.0000001", False), ("1e+01:4e+01", True), ("1e39:1e40", False),
@@ -300,6 +322,7 @@ def run_test(browser, heatmap):
             picture = check_pointer_follows(tab, sensor, server)
             picture = check_pause(tab, sensor, server, 4)
             check_rotation(tab, picture)
+            check_narrow_window(tab)
             check_range_text(tab)
     finally:
         server.stop()
