@@ -4,8 +4,8 @@ its place (checked in the browser's own rendering against the server's /frame.pn
 frame), the figures beside it are the frame's, the pointer reads a cell (and follows it as frames
 come), pause holds the picture and resume shows the latest frame, the page's own rotation turns the
 picture, a narrow window keeps the picture large, the range control refuses what heatmap's --range
-refuses, the page starts with heatmap's --range and --smooth, and the page comes back by itself
-after heatmap restarts.
+refuses, the page starts with heatmap's --range and --smooth (its smooth picture the server's,
+pixel for pixel), and the page comes back by itself after heatmap restarts.
 
 Usage: page_test.py HEATMAP [--screenshot PATH --demo HEATMAP_DEMO]
 With --demo it only takes the README's screenshot of the page over heatmap-demo's frames.
@@ -259,8 +259,15 @@ def check_range_text(tab):
               f"range {text!r} {'refused' if taken else 'taken'}")
 
 
+def canvas_pixels(tab):
+    return tab.evaluate("(() => { const c = document.getElementById('picture'); return "
+                        "Array.from(c.getContext('2d').getImageData(0, 0, c.width, c.height)"
+                        ".data); })()")
+
+
 def check_start_settings(browser, heatmap):
-    """heatmap --range written with an exponent and --smooth: the page starts with both."""
+    """heatmap --range written with an exponent and --smooth: the page starts with both, and its
+    smooth picture is the server's, pixel for pixel."""
     sensor = Sensor()
     server, _ = serve_on_a_free_port([heatmap, "-d", sensor.path, "--range", "0.0001:40",
                                       "--smooth"])
@@ -271,6 +278,19 @@ def check_start_settings(browser, heatmap):
                              "state.range.max, document.getElementById('smooth').checked]")
         check(shown == ["1e-04:40", 0.0001, 40, True],
               f"the page started with {shown}, not heatmap's --range 0.0001:40 --smooth")
+        # Readings of many values, so that rounding between the cells shows in some pixels.
+        readings = [f"{15 + (i * 7919 % 2500) / 100:.2f}" for i in range(ROWS * COLS)]
+        sensor.answer(("|".join(readings) + "|\n@").encode())
+        if not wait_for_frame(tab, 1, "smooth"):
+            return
+        status, body = fetch(server.url + "frame.png?scale=20")
+        check(status == 200, f"/frame.png?scale=20 answered {status}")
+        served = Picture(body)
+        pixels = canvas_pixels(tab)
+        width = COLS * 20
+        wrong = [(x, y) for y in range(ROWS * 20) for x in range(width)
+                 if tuple(pixels[(y * width + x) * 4:(y * width + x) * 4 + 3]) != served.rgb(x, y)]
+        check(not wrong, f"smooth: {len(wrong)} pixels unlike the server's, first {wrong[:3]}")
     finally:
         server.stop()
         sensor.close()
