@@ -55,19 +55,20 @@ Sent WriteAll(int master, const char* data, size_t size, const std::atomic<bool>
 }
 
 // Writes the reply whole, spread out in time when a byte rate is set: each piece goes out
-// once the bytes before it would have crossed the line.
+// once its last byte would have crossed the line.
 Sent SendReply(int master, const std::string& reply, const SensorPace& pace,
                const std::atomic<bool>& stop) {
     const size_t piece = pace.bytesPerSecond == 0 ? reply.size() : pace.pieceBytes;
     const auto start = Clock::now();
     for (size_t sent = 0; sent < reply.size(); sent += piece) {
+        const size_t size = std::min(piece, reply.size() - sent);
         if (pace.bytesPerSecond != 0 &&
-            !SleepUntil(start + std::chrono::microseconds(sent * 1000000 / pace.bytesPerSecond),
-                        stop)) {
+            !SleepUntil(
+                start + std::chrono::microseconds((sent + size) * 1000000 / pace.bytesPerSecond),
+                stop)) {
             return Sent::STOPPED;
         }
-        const Sent result =
-            WriteAll(master, reply.data() + sent, std::min(piece, reply.size() - sent), stop);
+        const Sent result = WriteAll(master, reply.data() + sent, size, stop);
         if (result != Sent::WHOLE) return result;
     }
     return Sent::WHOLE;

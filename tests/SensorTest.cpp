@@ -3,10 +3,13 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <thread>
 #include <vector>
 
+#include "Scene.hpp"
 #include "Sensor.hpp"
 #include "support/RawSlave.hpp"
 
@@ -57,6 +60,42 @@ TEST(PacedSensor, WritesTheReplyInPiecesOfTheSizeAsked) {
         EXPECT_GE(whole, piece * kPieces);
         // A late read may take two pieces at once, but not most of them.
         EXPECT_GE(single * 2, sizes.size()) << single << " of " << sizes.size();
+    }
+}
+
+TEST(PacedSensor, WritesEachPieceWhenItsLastByteWouldHaveArrived) {
+    using Clock = std::chrono::steady_clock;
+    const size_t replySize = Scene::FormatReply(Scene().NextFrame()).size();
+    const struct {
+        const char* what;
+        uint64_t bytesPerSecond;
+        size_t piece;
+    } cases[] = {
+        {"pieces of 100 bytes", 1000, 100},
+        {"a piece larger than the reply", 20000, 65536},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        PtyPair pty;
+        const UniqueFd slave = OpenRawSlave(pty.slavePath());
+        std::atomic<bool> stop{false};
+        const SensorPace pace{0, c.bytesPerSecond, c.piece};
+        std::thread sensor([&] { ServeSensor(pty.master(), pace, std::nullopt, stop); });
+        const auto asked = Clock::now();
+        SendAll(slave.get(), "@");
+        pollfd first{slave.get(), POLLIN, 0};
+        const int ready = poll(&first, 1, 5000);
+        const auto arrived = Clock::now();
+        stop = true;
+        sensor.join();
+
+        ASSERT_EQ(ready, 1);
+        // A real line delivers the first piece's last byte no sooner than this.
+        const size_t firstPiece = std::min(c.piece, replySize);
+        using std::chrono::microseconds;
+        EXPECT_GE(std::chrono::duration_cast<microseconds>(arrived - asked).count(),
+                  static_cast<int64_t>(firstPiece * 1000000 / c.bytesPerSecond))
+            << "microseconds from the request to the first byte";
     }
 }
 

@@ -170,7 +170,9 @@ TEST(HeatmapSim, SignalEndsItWhereverItWaits) {
         // The replies to 200 requests overfill the line's buffers: its write waits for room.
         {"a client that stopped reading", {"--fps", "0"}, std::string(200, '@')},
         {"the wait for the next frame", {"--fps", "0.01"}, "@@"},
-        {"the wait for the next piece of a reply", {"--bytes-per-second", "10"}, "@"},
+        {"the wait for the next piece of a reply",
+         {"--bytes-per-second", "10", "--piece-bytes", "1"},
+         "@"},
     };
     testing_support::TempDir dir;
     const std::string link = dir.path() + "/link";
