@@ -82,3 +82,30 @@ TEST(ReadPacer, ALateFirstReadMovesTheEndNoLater) {
     EXPECT_EQ(late[1], 4000us);  // 200 bytes at 50 a millisecond
     EXPECT_EQ(late[2], 1500us);
 }
+
+// However slow the line, no pause outlasts a silent line's read (a tenth of a second): what is
+// asked before each read, the live view's keys and the stop signals, is asked as often.
+TEST(ReadPacer, NoPauseOutlastsASilentRead) {
+    struct Case {
+        int microsecondsPerByte;
+        Clock::duration pause;
+    };
+    const Case cases[] = {
+        {1000, 89500us},   // 1,000 bytes a second: up to 500 us before the expected end
+        {2000, 100ms},     // 500 bytes a second
+        {10000, 100ms},    // 100
+        {1000000, 100ms},  // 1
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.microsecondsPerByte);
+        const int u = c.microsecondsPerByte;
+        ReadPacer pacer;
+        Reads(pacer, {{1, 0}, {100, 100 * u}, {2, 102 * u}});
+        const auto pauses = Reads(pacer, {{1, 0}, {10, 10 * u}, {10, 20 * u}, {2, 22 * u}});
+        ASSERT_EQ(pauses.size(), 3u);
+        EXPECT_EQ(pauses[1], c.pause);
+        for (const auto pause : pauses) {
+            EXPECT_LE(pause, 100ms);
+        }
+    }
+}

@@ -18,6 +18,10 @@ constexpr std::chrono::microseconds kBlindPause{2000};
 constexpr std::chrono::microseconds kShortestPause{100};
 // How early the expected end is looked for: the jitter of a reply's first read and last byte.
 constexpr std::chrono::microseconds kEndMargin{500};
+// The longest pause: no longer than a read of a silent line waits, so that what is asked
+// before each read (the live view's keys, the stop signals) is still asked ten times a second
+// however slow the line.
+constexpr std::chrono::milliseconds kLongestPause{100};
 
 }  // namespace
 
@@ -48,9 +52,11 @@ ReadPacer::Clock::duration ReadPacer::Pause(size_t total, Clock::time_point now)
     const double rate = total > firstCount_ && elapsed > 0
                             ? static_cast<double>(total - firstCount_) / elapsed
                             : lastBytesPerSecond_;
-    const Clock::duration gather =
-        rate > 0 ? std::chrono::duration_cast<Clock::duration>(Seconds(kGatherBytes / rate))
-                 : Clock::duration(kBlindPause);
+    // However slow the line, a pause lasts no longer than a silent line's read waits.
+    const Clock::duration gather = rate > 0
+                                       ? std::chrono::duration_cast<Clock::duration>(std::min(
+                                             Seconds(kGatherBytes / rate), Seconds(kLongestPause)))
+                                       : Clock::duration(kBlindPause);
     if (lastBytesPerSecond_ <= 0) return std::min<Clock::duration>(gather, kBlindPause);
     const Clock::time_point lookout =
         std::min(firstTime_ + lastSpan_, requestTime_ + lastSpanFromRequest_) - kEndMargin;
