@@ -60,9 +60,10 @@ TEST(ReadPacer, PastTheExpectedEndOnlyTheShortestPauses) {
         Reads(pacer, {{1, 0}, {40, 1000}, {10, 1500}, {10, 1600}, {10, 8000}, {2, 8100}});
     EXPECT_EQ(late, (std::vector<Clock::duration>{1500us, 500us, 100us, 100us, 100us}));
     // Its "@" was read after a pause, so it came at the earliest right after the read before:
-    // 8 ms, looked for from 7.5 ms on.
+    // 8 ms, looked for from 7.5 ms on (the first pause, before this reply's own pace is seen,
+    // lasts 5 ms at most).
     const auto next = Reads(pacer, {{1, 0}, {92, 5000}, {92, 7000}, {2, 7600}});
-    EXPECT_EQ(next, (std::vector<Clock::duration>{7500us, 2500us, 500us}));
+    EXPECT_EQ(next, (std::vector<Clock::duration>{5000us, 2500us, 500us}));
 }
 
 TEST(ReadPacer, AFastTrickleGathersLessThanOneRead) {
@@ -107,5 +108,31 @@ TEST(ReadPacer, NoPauseOutlastsASilentRead) {
         for (const auto pause : pauses) {
             EXPECT_LE(pause, 100ms);
         }
+    }
+}
+
+// Until a reply's own pace is seen (its first pause), it may come quicker than the last one:
+// the pause then is that of the last one's pace, but no longer than 5 ms.
+TEST(ReadPacer, ALineGrownQuickerIsNotSleptThrough) {
+    struct Case {
+        int lastMicroseconds;  // the last reply's 4,610 bytes took this long
+        Clock::duration firstPause;
+    };
+    const Case cases[] = {
+        {100022, 4340us},  // 46,080 bytes a second: 200 bytes in 4.34 ms, as before
+        {400087, 5ms},     // 11,520 bytes a second: 200 bytes would take 17.4 ms
+        {4801042, 5ms},    // 960 bytes a second: 208 ms, longer than the whole reply below
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.lastMicroseconds);
+        ReadPacer pacer;
+        std::vector<std::pair<size_t, int>> last(18, {255, c.lastMicroseconds});
+        last.insert(last.begin(), {1, 0});
+        last.emplace_back(19, c.lastMicroseconds);  // read in bursts to its end
+        Reads(pacer, last);
+        // This one comes at 46,080 bytes a second.
+        const auto pauses = Reads(pacer, {{1, 0}, {200, 4340}, {2, 100022}});
+        ASSERT_EQ(pauses.size(), 2u);
+        EXPECT_EQ(std::chrono::duration_cast<std::chrono::microseconds>(pauses[0]), c.firstPause);
     }
 }

@@ -22,6 +22,10 @@ constexpr std::chrono::microseconds kEndMargin{500};
 // before each read (the live view's keys, the stop signals) is still asked ten times a second
 // however slow the line.
 constexpr std::chrono::milliseconds kLongestPause{100};
+// The longest pause before a reply's own pace is seen (after its first read), should the line
+// have grown quicker than the last reply's: a little over the time 200 bytes take on the
+// sensor's line (4.3 ms at 46,080 bytes a second), so that there nothing changes.
+constexpr std::chrono::milliseconds kFirstPause{5};
 
 }  // namespace
 
@@ -49,15 +53,16 @@ ReadPacer::Clock::duration ReadPacer::AfterRead(size_t count, size_t total, Cloc
 
 ReadPacer::Clock::duration ReadPacer::Pause(size_t total, Clock::time_point now) const {
     const double elapsed = Seconds(now - firstTime_).count();
-    const double rate = total > firstCount_ && elapsed > 0
-                            ? static_cast<double>(total - firstCount_) / elapsed
-                            : lastBytesPerSecond_;
+    const bool paceSeen = total > firstCount_ && elapsed > 0;
+    const double rate =
+        paceSeen ? static_cast<double>(total - firstCount_) / elapsed : lastBytesPerSecond_;
     // However slow the line, a pause lasts no longer than a silent line's read waits.
-    const Clock::duration gather = rate > 0
-                                       ? std::chrono::duration_cast<Clock::duration>(std::min(
-                                             Seconds(kGatherBytes / rate), Seconds(kLongestPause)))
-                                       : Clock::duration(kBlindPause);
+    Clock::duration gather = rate > 0 ? std::chrono::duration_cast<Clock::duration>(std::min(
+                                            Seconds(kGatherBytes / rate), Seconds(kLongestPause)))
+                                      : Clock::duration(kBlindPause);
     if (lastBytesPerSecond_ <= 0) return std::min<Clock::duration>(gather, kBlindPause);
+    // Until this reply's own pace is seen it may be quicker than the last one's.
+    if (!paceSeen) gather = std::min<Clock::duration>(gather, kFirstPause);
     const Clock::time_point lookout =
         std::min(firstTime_ + lastSpan_, requestTime_ + lastSpanFromRequest_) - kEndMargin;
     // From then on the "@" may come at any moment: only the shortest pauses.
