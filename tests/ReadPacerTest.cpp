@@ -39,8 +39,8 @@ TEST(ReadPacer, BurstsAndSilenceAreReadAtOnce) {
 TEST(ReadPacer, ATrickleGathersUntilTheExpectedEnd) {
     ReadPacer pacer;
     // The first reply: nothing is known, so the blind pause; its "@" came in a burst, read at
-    // once, 10 ms after its first byte.
-    const auto first = Reads(pacer, {{1, 0}, {255, 10000}, {3, 10000}});
+    // once, 10 ms after its first byte (478 bytes, as the next).
+    const auto first = Reads(pacer, {{1, 0}, {255, 10000}, {222, 10000}});
     EXPECT_EQ(first, (std::vector<Clock::duration>{2000us, 0us}));
     // So the next one is looked for from 9.5 ms after its first byte on. At 50 bytes a
     // millisecond a pause gathers 200 bytes in 4 ms, and none runs past that moment.
@@ -62,7 +62,7 @@ TEST(ReadPacer, PastTheExpectedEndOnlyTheShortestPauses) {
     // Its "@" was read after a pause, so it came at the earliest right after the read before:
     // 8 ms, looked for from 7.5 ms on (the first pause, before this reply's own pace is seen,
     // lasts 5 ms at most).
-    const auto next = Reads(pacer, {{1, 0}, {92, 5000}, {92, 7000}, {2, 7600}});
+    const auto next = Reads(pacer, {{1, 0}, {45, 5000}, {18, 7000}, {9, 7600}});
     EXPECT_EQ(next, (std::vector<Clock::duration>{5000us, 2500us, 500us}));
 }
 
@@ -75,10 +75,11 @@ TEST(ReadPacer, AFastTrickleGathersLessThanOneRead) {
 
 TEST(ReadPacer, ALateFirstReadMovesTheEndNoLater) {
     ReadPacer pacer;
-    Reads(pacer, {{1, 0}, {255, 10000}, {3, 10000}});  // 10 ms from the request and first byte
+    // 500 bytes, 10 ms from the request and first byte.
+    Reads(pacer, {{1, 0}, {255, 5100}, {244, 10000}});
     // This time the first read came 3 ms after the request (its wake-up was late): the end is
     // still looked for 9.5 ms after the request, not after that read.
-    const auto late = Reads(pacer, {{1, 3000}, {100, 5000}, {150, 8000}, {2, 9600}});
+    const auto late = Reads(pacer, {{150, 3000}, {100, 5000}, {150, 8000}, {100, 9600}});
     ASSERT_EQ(late.size(), 3u);
     EXPECT_EQ(late[1], 4000us);  // 200 bytes at 50 a millisecond
     EXPECT_EQ(late[2], 1500us);
@@ -134,5 +135,47 @@ TEST(ReadPacer, ALineGrownQuickerIsNotSleptThrough) {
         const auto pauses = Reads(pacer, {{1, 0}, {200, 4340}, {2, 100022}});
         ASSERT_EQ(pauses.size(), 2u);
         EXPECT_EQ(std::chrono::duration_cast<std::chrono::microseconds>(pauses[0]), c.firstPause);
+    }
+}
+
+// Whatever held up the last reply, this one, 1,001 bytes at 50 a millisecond like the first,
+// is read as it arrives: the pauses end by the moment its bytes foretell.
+TEST(ReadPacer, TheBytesForetellTheEndWhateverHeldUpTheLastReply) {
+    struct Case {
+        const char* last;
+        std::vector<std::pair<size_t, int>> reads;
+        std::vector<Clock::duration> pauses;
+    };
+    const Case cases[] = {
+        // The same pace: from 19.5 ms on only the shortest pauses, as ever.
+        {"steady",
+         {{1, 0}, {255, 20000}, {255, 20000}, {255, 20000}, {235, 20000}},
+         {4000us, 4000us, 4000us, 4000us, 3500us, 500us}},
+        // A stall of 300 ms, then the rest in a burst.
+        {"stalled",
+         {{1, 0}, {255, 320000}, {255, 320000}, {255, 320000}, {235, 320000}},
+         {5000us, 4000us, 4000us, 4000us, 4000us, 1000us}},
+        // A quarter of the pace.
+        {"slower",
+         {{1, 0}, {255, 80000}, {255, 80000}, {255, 80000}, {235, 80000}},
+         {5000us, 4000us, 4000us, 4000us, 4000us, 1000us}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.last);
+        ReadPacer pacer;
+        Reads(pacer, {{1, 0}, {255, 20000}, {255, 20000}, {255, 20000}, {235, 20000}});
+        Reads(pacer, c.reads);
+        const auto pauses = Reads(pacer, {{1, 0},
+                                          {200, 4000},
+                                          {200, 8000},
+                                          {200, 12000},
+                                          {200, 16000},
+                                          {150, 19000},
+                                          {50, 20000}});
+        ASSERT_EQ(pauses.size(), c.pauses.size());
+        for (size_t i = 0; i < pauses.size(); ++i) {
+            EXPECT_EQ(std::chrono::duration_cast<std::chrono::microseconds>(pauses[i]), c.pauses[i])
+                << i;
+        }
     }
 }

@@ -63,8 +63,15 @@ ReadPacer::Clock::duration ReadPacer::Pause(size_t total, Clock::time_point now)
     if (lastBytesPerSecond_ <= 0) return std::min<Clock::duration>(gather, kBlindPause);
     // Until this reply's own pace is seen it may be quicker than the last one's.
     if (!paceSeen) gather = std::min<Clock::duration>(gather, kFirstPause);
+    // The end foreseen from the time the last reply took, and from the bytes it held still to
+    // come at the pace seen (a stall in the last reply moves the first but not the second).
+    const Seconds bytesLeft = total < lastLength_
+                                  ? Seconds(static_cast<double>(lastLength_ - total) / rate)
+                                  : Seconds::zero();
     const Clock::time_point lookout =
-        std::min(firstTime_ + lastSpan_, requestTime_ + lastSpanFromRequest_) - kEndMargin;
+        std::min(std::min(firstTime_ + lastSpan_, requestTime_ + lastSpanFromRequest_) - kEndMargin,
+                 now + std::chrono::duration_cast<Clock::duration>(
+                           std::min(bytesLeft, Seconds(kLongestPause))));
     // From then on the "@" may come at any moment: only the shortest pauses.
     return now < lookout ? std::min<Clock::duration>(gather, lookout - now) : kShortestPause;
 }
@@ -77,4 +84,5 @@ void ReadPacer::End(size_t length, Clock::time_point now) {
     lastSpan_ = arrived - firstTime_;
     lastSpanFromRequest_ = arrived - requestTime_;
     lastBytesPerSecond_ = static_cast<double>(length - firstCount_) / Seconds(lastSpan_).count();
+    lastLength_ = length;
 }
