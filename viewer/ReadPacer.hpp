@@ -6,9 +6,10 @@
 // When a line delivers a reply a few bytes at a time, a read that waits for data wakes for
 // every few bytes. ReadPacer says how long to pause before the next read, so that the bytes
 // gather in the kernel and one read takes many of them. It expects each reply to take as long
-// as the one before, counted both from the request and from the first bytes (whichever
-// foresees the earlier end: a late first read, or a device quicker to start than last time,
-// then moves nothing later), and stops the long pauses a moment before that, so the "@" is read
+// as the one before, counted both from the request and from the first bytes, and to hold as
+// many bytes at the pace it is seen to come (whichever foresees the earliest end: a late first
+// read, a device quicker to start than last time, or a stall in the last reply, then moves
+// nothing later), and stops the long pauses a moment before that, so the "@" is read
 // as it arrives; from then on it pauses only briefly, so that a late reply costs neither a
 // read per byte nor much time. Bursts (reads that fill the buffer, and the short read that
 // empties it after them) are read at once, as before.
@@ -27,10 +28,11 @@ public:
 private:
     Clock::duration Pause(size_t total, Clock::time_point now) const;
 
-    // The previous reply's time to its "@" from its first bytes and from its request, and its
-    // rate (0 before the first).
+    // The previous reply's time to its "@" from its first bytes and from its request, its rate
+    // (0 before the first) and its length.
     Clock::duration lastSpan_{}, lastSpanFromRequest_{};
     double lastBytesPerSecond_ = 0;
+    size_t lastLength_ = 0;
     Clock::time_point requestTime_;
     bool lastReadFull_ = false;
     size_t firstCount_ = 0;  // what this reply's first read with data brought, and when
