@@ -20,9 +20,6 @@ constexpr size_t kMaxReplyBytes = 1048576;
 // Asked before each read of a reply's wait; false gives the wait up (the live view's keys).
 using WaitCheck = std::function<bool()>;
 
-// How often a timed wait asks its WaitCheck.
-constexpr std::chrono::milliseconds kWaitCheckInterval{100};
-
 // Sleeps until due; with keepWaiting, asks it first and then every kWaitCheckInterval. False
 // when keepWaiting gave up.
 bool WaitUntil(std::chrono::steady_clock::time_point due, const WaitCheck& keepWaiting);

@@ -18,10 +18,6 @@ constexpr std::chrono::microseconds kBlindPause{2000};
 constexpr std::chrono::microseconds kShortestPause{100};
 // How early the expected end is looked for: the jitter of a reply's first read and last byte.
 constexpr std::chrono::microseconds kEndMargin{500};
-// The longest pause: no longer than a read of a silent line waits, so that what is asked
-// before each read (the live view's keys, the stop signals) is still asked ten times a second
-// however slow the line.
-constexpr std::chrono::milliseconds kLongestPause{100};
 // The longest pause before a reply's own pace is seen (after its first read), should the line
 // have grown quicker than the last reply's: a little over the time 200 bytes take on the
 // sensor's line (4.3 ms at 46,080 bytes a second), so that there nothing changes.
@@ -57,9 +53,10 @@ ReadPacer::Clock::duration ReadPacer::Pause(size_t total, Clock::time_point now)
     const double rate =
         paceSeen ? static_cast<double>(total - firstCount_) / elapsed : lastBytesPerSecond_;
     // However slow the line, a pause lasts no longer than a silent line's read waits.
-    Clock::duration gather = rate > 0 ? std::chrono::duration_cast<Clock::duration>(std::min(
-                                            Seconds(kGatherBytes / rate), Seconds(kLongestPause)))
-                                      : Clock::duration(kBlindPause);
+    Clock::duration gather = rate > 0
+                                 ? std::chrono::duration_cast<Clock::duration>(std::min(
+                                       Seconds(kGatherBytes / rate), Seconds(kWaitCheckInterval)))
+                                 : Clock::duration(kBlindPause);
     if (lastBytesPerSecond_ <= 0) return std::min<Clock::duration>(gather, kBlindPause);
     // Until this reply's own pace is seen it may be quicker than the last one's.
     if (!paceSeen) gather = std::min<Clock::duration>(gather, kFirstPause);
@@ -71,7 +68,7 @@ ReadPacer::Clock::duration ReadPacer::Pause(size_t total, Clock::time_point now)
     const Clock::time_point lookout =
         std::min(std::min(firstTime_ + lastSpan_, requestTime_ + lastSpanFromRequest_) - kEndMargin,
                  now + std::chrono::duration_cast<Clock::duration>(
-                           std::min(bytesLeft, Seconds(kLongestPause))));
+                           std::min(bytesLeft, Seconds(kWaitCheckInterval))));
     // From then on the "@" may come at any moment: only the shortest pauses.
     return now < lookout ? std::min<Clock::duration>(gather, lookout - now) : kShortestPause;
 }

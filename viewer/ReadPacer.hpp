@@ -13,6 +13,12 @@
 // as it arrives; from then on it pauses only briefly, so that a late reply costs neither a
 // read per byte nor much time. Bursts (reads that fill the buffer, and the short read that
 // empties it after them) are read at once, as before.
+
+// The longest the poll loop waits without asking its wait check (the live view's keys, the
+// stop signals): as long as a read of a silent line waits, so that they are asked ten times a
+// second, whatever the line or the wait. No pause is longer.
+constexpr std::chrono::milliseconds kWaitCheckInterval{100};
+
 class ReadPacer {
 public:
     using Clock = std::chrono::steady_clock;
