@@ -464,8 +464,9 @@ TEST(Serve, EndsPromptlyWhileAClientSendsOrTakesALittleAtATime) {
                 if (got > 0) received += static_cast<size_t>(got);
             }
         });
-        // Under way: the request partly sent, or the picture's first bytes in.
-        EXPECT_TRUE(WaitFor([&] { return received > 0 || c.bytesPerStep == 1; }, 10s));
+        // Under way: the request partly sent, or the picture's first bytes in (a smoothed
+        // 3200 x 2400 picture takes over ten seconds to make in a ThreadSanitizer build).
+        EXPECT_TRUE(WaitFor([&] { return received > 0 || c.bytesPerStep == 1; }, 60s));
         std::this_thread::sleep_for(1s);
         heatmap.Answer(KnownReply(1));
         // An answer on its way has the write timeout (5 s) to finish.
