@@ -17,7 +17,11 @@
 #include <string>
 #include <system_error>
 #include <thread>
+
 #include <vector>
+#include "util/OpenPty.hpp"
+
+using namespace vz::heatmap;
 
 using namespace vz::Tavrel;
 using Clock = std::chrono::steady_clock;
@@ -32,11 +36,9 @@ constexpr char kEndOfReply = '@';
 // A pseudo-terminal pair: the master plays the device, the slave is the port's path.
 struct Line {
     Line() {
-        master = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
-        if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0) {
-            throw std::system_error(errno, std::generic_category(), "posix_openpt");
-        }
-        slave = ptsname(master);
+        PtyEnds ends = OpenPty();
+        slave = ends.slavePath;
+        master = ends.master.release();
     }
     ~Line() { close(master); }
     int master;

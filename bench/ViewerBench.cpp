@@ -5,12 +5,15 @@
 
 #include <streambuf>
 
-#include "Draw.hpp"
-#include "PollLoop.hpp"
-#include "Readings.hpp"
-#include "Reply.hpp"
-#include "Scene.hpp"
-#include "Split.hpp"
+#include "sim/Scene.hpp"
+#include "tests/support/PollLoop.hpp"
+#include "viewer/loop/RunFrames.hpp"
+#include "viewer/reply/Readings.hpp"
+#include "viewer/reply/Reply.hpp"
+#include "viewer/reply/Split.hpp"
+#include "viewer/term/ShadeGlyphs.hpp"
+
+using namespace vz::heatmap;
 
 namespace {
 

@@ -33,7 +33,10 @@
 #include <string>
 #include <vector>
 
-#include "Scene.hpp"
+#include "sim/Scene.hpp"
+#include "util/OpenPty.hpp"
+
+using namespace vz::heatmap;
 
 namespace {
 
@@ -88,15 +91,14 @@ Settings ParseSettings(int argc, char** argv) {
 // made raw) so that the master never sees a hang-up and no byte is echoed before the viewer has
 // set the line up.
 int OpenLine(std::string& slavePath) {
-    const int master = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
-    if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0) Fail("posix_openpt");
-    slavePath = ptsname(master);
+    PtyEnds ends = OpenPty();
+    slavePath = ends.slavePath;
     const int held = open(slavePath.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
     termios raw{};
     if (held < 0 || tcgetattr(held, &raw) != 0) Fail("open " + slavePath);
     cfmakeraw(&raw);
     if (tcsetattr(held, TCSANOW, &raw) != 0) Fail("make " + slavePath + " raw");
-    return master;
+    return ends.master.release();
 }
 
 // Starts the viewer with its standard output on a pipe; returns the pipe's reading end.

@@ -3,7 +3,9 @@
 #include <iostream>
 #include <string>
 
-#include "Viewer.hpp"
+#include "app/Viewer.hpp"
+
+using namespace vz::heatmap;
 
 int main(int argc, char** argv) {
     if (argc != 3) {

@@ -1,8 +1,10 @@
-#include "CommandLine.hpp"
+#include "cli/CommandLine.hpp"
 
 #include <iostream>
 
-#include "StandardDescriptors.hpp"
+#include "cli/StandardDescriptors.hpp"
+
+namespace vz::heatmap {
 
 int ReportFailure(const std::string& program, const std::string& what, int status) {
     // Written in one piece so that the line is never split.
@@ -36,3 +38,5 @@ std::optional<int> ParseCommandLine(CLI::App& app, int argc, char** argv) {
     }
     return std::nullopt;
 }
+
+}  // namespace vz::heatmap

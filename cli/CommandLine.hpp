@@ -5,6 +5,8 @@
 #include <optional>
 #include <string>
 
+namespace vz::heatmap {
+
 // The exit status of a command line that could not be used.
 constexpr int kUsageStatus = 2;
 // What ends every usage error's line.
@@ -22,3 +24,5 @@ std::unique_ptr<CLI::App> MakeCommandLine(const std::string& program,
 // 0 after --help or --version (printed on standard output), kUsageStatus after a one-line
 // usage error naming what was wrong.
 std::optional<int> ParseCommandLine(CLI::App& app, int argc, char** argv);
+
+}  // namespace vz::heatmap

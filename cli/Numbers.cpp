@@ -1,8 +1,10 @@
-#include "Numbers.hpp"
+#include "cli/Numbers.hpp"
 
 #include <charconv>
 #include <cmath>
 #include <sstream>
+
+namespace vz::heatmap {
 
 std::optional<uint64_t> ParseWholeNumber(const std::string& text) {
     uint64_t value = 0;
@@ -55,3 +57,5 @@ CLI::Option* AddDecimal(CLI::App& app, const std::string& names, double& target,
     };
     return app.add_option_function<std::string>(names, store, help)->type_name("X");
 }
+
+}  // namespace vz::heatmap

@@ -5,6 +5,8 @@
 #include <optional>
 #include <string>
 
+namespace vz::heatmap {
+
 // Strict readings of option values: the whole text must be the number, with no blanks, no
 // sign on a whole number, and nothing behind it.
 std::optional<uint64_t> ParseWholeNumber(const std::string& text);
@@ -45,3 +47,5 @@ CLI::Option* AddWholeNumber(CLI::App& app, const std::string& names, Target& tar
 // 0 too (for rates where 0 means "at once").
 CLI::Option* AddDecimal(CLI::App& app, const std::string& names, double& target, double min,
                         double max, bool zeroAllowed, const std::string& help);
+
+}  // namespace vz::heatmap

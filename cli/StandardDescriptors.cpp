@@ -1,9 +1,11 @@
-#include "StandardDescriptors.hpp"
+#include "cli/StandardDescriptors.hpp"
 
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
+
+namespace vz::heatmap {
 
 bool EnsureStandardDescriptors() {
     for (int fd = 0; fd <= 2; ++fd) {
@@ -17,3 +19,5 @@ bool EnsureStandardDescriptors() {
     }
     return true;
 }
+
+}  // namespace vz::heatmap

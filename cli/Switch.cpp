@@ -1,6 +1,8 @@
-#include "Switch.hpp"
+#include "cli/Switch.hpp"
 
-#include "Numbers.hpp"
+#include "cli/Numbers.hpp"
+
+namespace vz::heatmap {
 
 CLI::Option* AddSwitch(CLI::App& app, const std::string& names, bool& target,
                        const std::string& help) {
@@ -17,3 +19,5 @@ CLI::Option* AddSwitch(CLI::App& app, const std::string& names, bool& target,
         ->expected(0)
         ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
 }
+
+}  // namespace vz::heatmap

@@ -8,10 +8,13 @@
 #include <sstream>
 #include <string>
 
-#include "PollLoop.hpp"
-#include "Readings.hpp"
-#include "Reply.hpp"
-#include "support/ParseOutcome.hpp"
+#include "tests/support/ParseOutcome.hpp"
+#include "tests/support/PollLoop.hpp"
+#include "viewer/loop/RunFrames.hpp"
+#include "viewer/reply/Readings.hpp"
+#include "viewer/reply/Reply.hpp"
+
+using namespace vz::heatmap;
 
 namespace {
 

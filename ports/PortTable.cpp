@@ -1,10 +1,12 @@
-#include "PortTable.hpp"
+#include "ports/PortTable.hpp"
 
 #include <algorithm>
 #include <array>
 #include <iterator>
 
-#include "ShownText.hpp"
+#include "util/ShownText.hpp"
+
+namespace vz::heatmap {
 
 namespace {
 
@@ -62,3 +64,5 @@ std::string FormatPortTable(const std::vector<vz::Tavrel::PortInfo>& ports) {
     }
     return table;
 }
+
+}  // namespace vz::heatmap

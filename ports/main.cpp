@@ -3,8 +3,10 @@
 #include <iostream>
 #include <string>
 
-#include "CommandLine.hpp"
-#include "PortTable.hpp"
+#include "cli/CommandLine.hpp"
+#include "ports/PortTable.hpp"
+
+using namespace vz::heatmap;
 
 int main(int argc, char** argv) {
     std::string sysfsRoot = "/sys";

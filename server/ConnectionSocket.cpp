@@ -1,4 +1,4 @@
-#include "ConnectionSocket.hpp"
+#include "server/ConnectionSocket.hpp"
 
 #include <arpa/inet.h>
 #include <dirent.h>
@@ -7,6 +7,8 @@
 #include <sys/socket.h>
 
 #include <cstdlib>
+
+namespace vz::heatmap {
 
 namespace {
 
@@ -76,3 +78,5 @@ void ShutDownConnections(uint16_t port, int how) {
     }
     closedir(open);
 }
+
+}  // namespace vz::heatmap

@@ -7,6 +7,6 @@ if(NOT clash EQUAL -1)
   message(FATAL_ERROR "${INPUT} contains the raw string's end marker )PAGE\"")
 endif()
 file(WRITE "${OUTPUT}.tmp" "// Made from server/page/index.html by EmbedPage.cmake.\n"
-  "#include \"Page.hpp\"\n\nconst char* const kPageTemplate = R\"PAGE(${text})PAGE\";\n")
+  "#include \"server/Page.hpp\"\n\nnamespace vz::heatmap {\nconst char* const kPageTemplate = R\"PAGE(${text})PAGE\";\n}  // namespace vz::heatmap\n")
 file(COPY_FILE "${OUTPUT}.tmp" "${OUTPUT}" ONLY_IF_DIFFERENT)
 file(REMOVE "${OUTPUT}.tmp")

@@ -1,9 +1,11 @@
-#include "EventStream.hpp"
+#include "server/EventStream.hpp"
 
 #include <string>
 
-#include "ConnectionSocket.hpp"
-#include "TextAnswer.hpp"
+#include "server/ConnectionSocket.hpp"
+#include "server/TextAnswer.hpp"
+
+namespace vz::heatmap {
 
 void ServeEventStream(EventStreams& streams, const httplib::Request& request,
                       httplib::Response& response) {
@@ -25,3 +27,5 @@ void ServeEventStream(EventStreams& streams, const httplib::Request& request,
                                       return false;
                                   });
 }
+
+}  // namespace vz::heatmap

@@ -1,4 +1,4 @@
-#include "EventStreams.hpp"
+#include "server/EventStreams.hpp"
 
 #include <poll.h>
 #include <sys/eventfd.h>
@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <system_error>
+
+namespace vz::heatmap {
 
 using Clock = std::chrono::steady_clock;
 using Text = std::shared_ptr<const std::string>;
@@ -276,3 +278,5 @@ void EventStreams::Wait() {
     const ssize_t taken = read(wakeup_, &count, sizeof count);  // nothing there: EAGAIN
     (void)taken;
 }
+
+}  // namespace vz::heatmap

@@ -10,7 +10,9 @@
 #include <thread>
 #include <vector>
 
-#include "FrameHub.hpp"
+#include "server/FrameHub.hpp"
+
+namespace vz::heatmap {
 
 // How many /frames streams may be open at once, how many events one may fall behind (beside
 // the one on its way) before it loses the oldest, and how long one may take nothing before it
@@ -97,3 +99,5 @@ private:
     EventStreams& streams_;
     const uint64_t firstFrame_;
 };
+
+}  // namespace vz::heatmap

@@ -1,6 +1,8 @@
-#include "FrameHub.hpp"
+#include "server/FrameHub.hpp"
 
-#include "FrameJson.hpp"
+#include "server/FrameJson.hpp"
+
+namespace vz::heatmap {
 
 FramePtr FrameHub::Publish(const Frame& frame) {
     auto published = std::make_shared<PublishedFrame>();
@@ -17,3 +19,5 @@ FramePtr FrameHub::Latest() const {
     std::lock_guard<std::mutex> lock(mutex_);
     return latest_;
 }
+
+}  // namespace vz::heatmap

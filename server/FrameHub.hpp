@@ -5,7 +5,9 @@
 #include <mutex>
 #include <string>
 
-#include "Frame.hpp"
+#include "viewer/frame/Frame.hpp"
+
+namespace vz::heatmap {
 
 // A frame as the server hands it out, its texts made once for all clients.
 struct PublishedFrame {
@@ -29,3 +31,5 @@ private:
     mutable std::mutex mutex_;
     FramePtr latest_;
 };
+
+}  // namespace vz::heatmap

@@ -1,10 +1,12 @@
-#include "FrameJson.hpp"
+#include "server/FrameJson.hpp"
 
 #include <charconv>
 #include <cmath>
 
-#include "FrameStats.hpp"
-#include "IsoTime.hpp"
+#include "viewer/frame/FrameStats.hpp"
+#include "viewer/keep/IsoTime.hpp"
+
+namespace vz::heatmap {
 
 namespace {
 
@@ -51,3 +53,5 @@ std::string FrameJson(const Frame& frame) {
     json += '}';
     return json;
 }
+
+}  // namespace vz::heatmap

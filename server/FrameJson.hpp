@@ -2,7 +2,9 @@
 
 #include <string>
 
-#include "Frame.hpp"
+#include "viewer/frame/Frame.hpp"
+
+namespace vz::heatmap {
 
 // The frame as browsers get it, one line:
 //   {"frame":N,"time":"2026-12-22T05:14:03.250Z","rows":R,"cols":C,"readings":[...],"min":X,"max":X,"mean":X}
@@ -11,3 +13,5 @@
 // one), and an infinite reading is written 1e999 or -1e999, which every JSON reader takes as
 // infinity.
 std::string FrameJson(const Frame& frame);
+
+}  // namespace vz::heatmap

@@ -1,4 +1,4 @@
-#include "FrameServer.hpp"
+#include "server/FrameServer.hpp"
 
 #include <httplib.h>
 #include <pthread.h>
@@ -9,9 +9,11 @@
 #include <cstring>
 #include <stdexcept>
 
-#include "ConnectionSocket.hpp"
-#include "RequestGuard.hpp"
-#include "Routes.hpp"
+#include "server/ConnectionSocket.hpp"
+#include "server/RequestGuard.hpp"
+#include "server/Routes.hpp"
+
+namespace vz::heatmap {
 
 namespace {
 
@@ -115,3 +117,5 @@ void FrameServer::Listen() {
     http_->listen_after_bind();
     listenEnded_ = true;
 }
+
+}  // namespace vz::heatmap

@@ -5,13 +5,15 @@
 #include <memory>
 #include <thread>
 
-#include "EventStreams.hpp"
-#include "FrameHub.hpp"
-#include "ServeSettings.hpp"
+#include "server/EventStreams.hpp"
+#include "server/FrameHub.hpp"
+#include "server/ServeSettings.hpp"
 
 namespace httplib {
 class Server;
 }
+
+namespace vz::heatmap {
 
 // The HTTP server of --serve on its own threads: one that accepts, a pool that answers (each
 // /frames stream holding one worker while it is open), and the event streams' writer.
@@ -40,3 +42,5 @@ private:
     std::atomic<bool> listenEnded_{false};
     std::thread listener_;
 };
+
+}  // namespace vz::heatmap

@@ -1,10 +1,12 @@
-#include "HostCheck.hpp"
+#include "server/HostCheck.hpp"
 
 #include <algorithm>
 #include <cctype>
 #include <optional>
 
-#include "ServeAddress.hpp"
+#include "server/ServeAddress.hpp"
+
+namespace vz::heatmap {
 
 namespace {
 
@@ -44,3 +46,5 @@ bool IsServedHost(const std::string& host) {
     const std::optional<std::string> name = NameOf(host);
     return name && (IsLocalhost(*name) || IsIpLiteral(*name));
 }
+
+}  // namespace vz::heatmap

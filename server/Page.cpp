@@ -1,6 +1,8 @@
-#include "Page.hpp"
+#include "server/Page.hpp"
 
 #include <charconv>
+
+namespace vz::heatmap {
 
 namespace {
 
@@ -25,3 +27,5 @@ std::string PageFor(const PictureSettings& start) {
     ReplaceOnce(page, "{{SMOOTH}}", start.smooth ? "on" : "off");
     return page;
 }
+
+}  // namespace vz::heatmap

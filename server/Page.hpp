@@ -2,7 +2,9 @@
 
 #include <string>
 
-#include "Picture.hpp"
+#include "viewer/picture/Picture.hpp"
+
+namespace vz::heatmap {
 
 // The page's source, compiled in from server/page/index.html (see EmbedPage.cmake).
 extern const char* const kPageTemplate;
@@ -10,3 +12,5 @@ extern const char* const kPageTemplate;
 // The page, starting with the range (fixed, or following each frame) and smoothing of the
 // program's pictures.
 std::string PageFor(const PictureSettings& start);
+
+}  // namespace vz::heatmap

@@ -1,10 +1,12 @@
-#include "RequestGuard.hpp"
+#include "server/RequestGuard.hpp"
 
 #include <algorithm>
 #include <cctype>
 
-#include "HostCheck.hpp"
-#include "TextAnswer.hpp"
+#include "server/HostCheck.hpp"
+#include "server/TextAnswer.hpp"
+
+namespace vz::heatmap {
 
 using httplib::Request;
 using httplib::Response;
@@ -88,3 +90,5 @@ void DescribeError(const Request& request, Response& response) {
     }
     Refuse(response, status);
 }
+
+}  // namespace vz::heatmap

@@ -1,11 +1,13 @@
-#include "Routes.hpp"
+#include "server/Routes.hpp"
 
 #include <optional>
 
-#include "EventStream.hpp"
-#include "Numbers.hpp"
-#include "Page.hpp"
-#include "TextAnswer.hpp"
+#include "cli/Numbers.hpp"
+#include "server/EventStream.hpp"
+#include "server/Page.hpp"
+#include "server/TextAnswer.hpp"
+
+namespace vz::heatmap {
 
 using httplib::Request;
 using httplib::Response;
@@ -69,3 +71,5 @@ void AddRoutes(httplib::Server& server, const FrameHub& hub, EventStreams& strea
                    ServeLatestPng(hub, picture, request, response);
                });
 }
+
+}  // namespace vz::heatmap

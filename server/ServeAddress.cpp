@@ -1,8 +1,10 @@
-#include "ServeAddress.hpp"
+#include "server/ServeAddress.hpp"
 
 #include <arpa/inet.h>
 
 #include <charconv>
+
+namespace vz::heatmap {
 
 namespace {
 
@@ -51,3 +53,5 @@ std::string HostPortOf(const ServeAddress& address) {
 std::string UrlOf(const ServeAddress& address) {
     return "http://" + HostPortOf(address) + "/";
 }
+
+}  // namespace vz::heatmap

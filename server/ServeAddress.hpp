@@ -4,6 +4,8 @@
 #include <optional>
 #include <string>
 
+namespace vz::heatmap {
+
 // Where --serve listens when only a port is given: this machine alone, so that nothing is
 // exposed to the network unless an address is named.
 constexpr const char* kDefaultServeHost = "127.0.0.1";
@@ -26,3 +28,5 @@ std::string HostPortOf(const ServeAddress& address);
 
 // "http://127.0.0.1:8080/".
 std::string UrlOf(const ServeAddress& address);
+
+}  // namespace vz::heatmap

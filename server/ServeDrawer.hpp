@@ -3,9 +3,10 @@
 #include <memory>
 #include <ostream>
 
-#include "FrameDrawer.hpp"
-#include "FrameServer.hpp"
-#include "ViewerOptions.hpp"
+#include "server/FrameServer.hpp"
+#include "viewer/loop/FrameDrawer.hpp"
+
+namespace vz::heatmap {
 
 // Hands every frame to the browsers of --serve. Drawing only publishes the frame: the server's
 // threads do the rest, so no browser ever holds up the poll loop.
@@ -19,8 +20,4 @@ private:
     FrameServer server_;
 };
 
-// The server's settings from the viewer's options (--serve, --range, --scale, --smooth).
-ServeSettings ServeSettingsOf(const ViewerOptions& options);
-
-// Adds a ServeDrawer when --serve asks for one; its line goes to standard error.
-void AddServeDrawer(TeeDrawer& drawers, const ViewerOptions& options);
+}  // namespace vz::heatmap

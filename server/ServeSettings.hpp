@@ -1,7 +1,9 @@
 #pragma once
 
-#include "Picture.hpp"
-#include "ServeAddress.hpp"
+#include "server/ServeAddress.hpp"
+#include "viewer/picture/Picture.hpp"
+
+namespace vz::heatmap {
 
 // Everything the server is started with.
 struct ServeSettings {
@@ -10,3 +12,5 @@ struct ServeSettings {
     // page's start.
     PictureSettings picture;
 };
+
+}  // namespace vz::heatmap

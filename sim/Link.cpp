@@ -1,4 +1,4 @@
-#include "Link.hpp"
+#include "sim/Link.hpp"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -6,6 +6,8 @@
 #include <cerrno>
 #include <cstring>
 #include <stdexcept>
+
+namespace vz::heatmap {
 
 namespace {
 
@@ -61,3 +63,5 @@ bool Link::StillOurs() const {
            S_ISLNK(now.st_mode) && now.st_dev == made_.st_dev && now.st_ino == made_.st_ino &&
            SameTime(now.st_ctim, made_.st_ctim);
 }
+
+}  // namespace vz::heatmap

@@ -4,7 +4,9 @@
 
 #include <string>
 
-#include "UniqueFd.hpp"
+#include "util/UniqueFd.hpp"
+
+namespace vz::heatmap {
 
 // A symbolic link that exists from construction to destruction, and is only removed if it is
 // still the very one made here: in the folder it was made in, even when a directory on its
@@ -25,3 +27,5 @@ private:
     UniqueFd folder_;
     struct stat made_ {};
 };
+
+}  // namespace vz::heatmap

@@ -1,8 +1,10 @@
-#include "Options.hpp"
+#include "sim/Options.hpp"
 
 #include <limits>
 
-#include "Numbers.hpp"
+#include "cli/Numbers.hpp"
+
+namespace vz::heatmap {
 
 namespace {
 
@@ -42,3 +44,5 @@ void AddSimOptions(CLI::App& app, SimOptions& options, OptionSet offered) {
             ->default_str("255");
     }
 }
+
+}  // namespace vz::heatmap

@@ -5,6 +5,8 @@
 #include <optional>
 #include <string>
 
+namespace vz::heatmap {
+
 // The simulated sensor's options. A program adds only those it offers.
 struct SimOptions {
     std::optional<uint64_t> frames;
@@ -21,3 +23,5 @@ struct OptionSet {
 };
 
 void AddSimOptions(CLI::App& app, SimOptions& options, OptionSet offered);
+
+}  // namespace vz::heatmap

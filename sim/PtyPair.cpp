@@ -1,10 +1,14 @@
-#include "PtyPair.hpp"
+#include "sim/PtyPair.hpp"
 
 #include <fcntl.h>
-#include <stdlib.h>
 
 #include <cerrno>
 #include <system_error>
+#include <utility>
+
+#include "util/OpenPty.hpp"
+
+namespace vz::heatmap {
 
 namespace {
 
@@ -14,14 +18,10 @@ namespace {
 
 }  // namespace
 
-PtyPair::PtyPair() : master_(posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC)) {
-    if (!master_) Fail("posix_openpt");
-    char name[128];
-    if (grantpt(master()) != 0 || unlockpt(master()) != 0 ||
-        ptsname_r(master(), name, sizeof name) != 0) {
-        Fail("set up the pseudo-terminal slave");
-    }
-    slavePath_ = name;
+PtyPair::PtyPair() {
+    PtyEnds ends = OpenPty();
+    master_ = std::move(ends.master);
+    slavePath_ = std::move(ends.slavePath);
 }
 
 void PtyPair::HoldSlave() {
@@ -32,3 +32,5 @@ void PtyPair::HoldSlave() {
 void PtyPair::HangUp() {
     master_.reset();
 }
+
+}  // namespace vz::heatmap

@@ -2,7 +2,9 @@
 
 #include <string>
 
-#include "UniqueFd.hpp"
+#include "util/UniqueFd.hpp"
+
+namespace vz::heatmap {
 
 // A pseudo-terminal pair: the master stays here, the slave is opened by path.
 class PtyPair {
@@ -22,3 +24,5 @@ private:
     UniqueFd heldSlave_;
     std::string slavePath_;
 };
+
+}  // namespace vz::heatmap

@@ -1,12 +1,17 @@
-#include "Scene.hpp"
+#include "sim/Scene.hpp"
 
 #include <algorithm>
 #include <charconv>
 #include <cmath>
 
+#include "viewer/frame/GridSize.hpp"
+
+namespace vz::heatmap {
+
 namespace {
-constexpr int kColumns = 32;
-constexpr int kRows = 24;
+// As ints: the scene's arithmetic is signed.
+constexpr int kColumns = static_cast<int>(kSensorColumns);
+constexpr int kRows = static_cast<int>(kSensorRows);
 }  // namespace
 
 Scene::Scene(uint32_t seed) : random_(seed) {}
@@ -55,3 +60,5 @@ std::string Scene::FormatReply(const std::vector<float>& readings) {
     reply += "\n@";
     return reply;
 }
+
+}  // namespace vz::heatmap

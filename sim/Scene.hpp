@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+namespace vz::heatmap {
+
 // A thermal scene as the sensor would see it: a cool background (about 18 to 24), a warm
 // body-sized blob (30 to 36) drifting across it, a small hot spot at 37 or above, and a
 // little noise.
@@ -23,3 +25,5 @@ private:
     uint64_t frame_ = 0;
     std::mt19937 random_;
 };
+
+}  // namespace vz::heatmap

@@ -1,4 +1,4 @@
-#include "Sensor.hpp"
+#include "sim/Sensor.hpp"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -12,8 +12,10 @@
 #include <system_error>
 #include <vector>
 
-#include "Scene.hpp"
-#include "StoppableWait.hpp"
+#include "sim/Scene.hpp"
+#include "sim/StoppableWait.hpp"
+
+namespace vz::heatmap {
 
 namespace {
 
@@ -163,3 +165,5 @@ SensorEnd ServeSensor(int master, const SensorPace& pace, std::optional<uint64_t
         if (sent == Sent::HUNG_UP) return SensorEnd::HUNG_UP;
     }
 }
+
+}  // namespace vz::heatmap

@@ -5,7 +5,9 @@
 #include <cstdint>
 #include <optional>
 
-#include "PtyPair.hpp"  // what the sensor is served on
+#include "sim/PtyPair.hpp"  // what the sensor is served on
+
+namespace vz::heatmap {
 
 struct SensorPace {
     double framesPerSecond = 8;   // at most this many replies a second; 0 answers at once
@@ -23,3 +25,5 @@ enum class SensorEnd { SERVED, STOPPED, HUNG_UP };
 // std::invalid_argument for a paced piece of 0 bytes.
 SensorEnd ServeSensor(int master, const SensorPace& pace, std::optional<uint64_t> frameLimit,
                       const std::atomic<bool>& stop);
+
+}  // namespace vz::heatmap

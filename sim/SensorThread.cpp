@@ -1,10 +1,12 @@
-#include "SensorThread.hpp"
+#include "sim/SensorThread.hpp"
 
 #include <exception>
 #include <optional>
 #include <stdexcept>
 #include <string>
 #include <thread>
+
+namespace vz::heatmap {
 
 void RunBesideSensor(PtyPair& pty, const std::function<void(const std::atomic<bool>& stop)>& serve,
                      const std::function<void()>& client) {
@@ -30,3 +32,5 @@ void RunBesideSensor(PtyPair& pty, const std::function<void(const std::atomic<bo
     if (sensorFailure) throw std::runtime_error("the simulated sensor failed: " + *sensorFailure);
     if (clientFailure) std::rethrow_exception(clientFailure);
 }
+
+}  // namespace vz::heatmap

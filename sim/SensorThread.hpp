@@ -3,7 +3,9 @@
 #include <atomic>
 #include <functional>
 
-#include "PtyPair.hpp"
+#include "sim/PtyPair.hpp"
+
+namespace vz::heatmap {
 
 // Runs client while serve answers on pty's master in a thread of its own; serve is to return
 // once stop is set, which happens when client is done. A failing sensor closes the master, so
@@ -12,3 +14,5 @@
 // failure of client's is thrown as it is.
 void RunBesideSensor(PtyPair& pty, const std::function<void(const std::atomic<bool>& stop)>& serve,
                      const std::function<void()>& client);
+
+}  // namespace vz::heatmap

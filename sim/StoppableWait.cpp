@@ -1,10 +1,12 @@
-#include "StoppableWait.hpp"
+#include "sim/StoppableWait.hpp"
 
 #include <poll.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <system_error>
+
+namespace vz::heatmap {
 
 namespace {
 
@@ -50,3 +52,5 @@ bool SleepUntil(Clock::time_point deadline, const std::atomic<bool>& stop) {
     }
     return false;
 }
+
+}  // namespace vz::heatmap

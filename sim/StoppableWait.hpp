@@ -3,6 +3,8 @@
 #include <atomic>
 #include <chrono>
 
+namespace vz::heatmap {
+
 // Waits that a stop request cuts short. The request is a flag that a signal handler or another
 // thread sets; no wait goes longer than kStopCheckMs without looking at it, so a request is
 // seen in time even when it came just before the wait began.
@@ -16,3 +18,5 @@ Wait WaitForMaster(int master, short events, int timeoutMs, const std::atomic<bo
 
 // Sleeps until deadline; false when stop was set first.
 bool SleepUntil(std::chrono::steady_clock::time_point deadline, const std::atomic<bool>& stop);
+
+}  // namespace vz::heatmap

@@ -6,11 +6,13 @@
 #include <stdexcept>
 #include <string>
 
-#include "CommandLine.hpp"
-#include "Link.hpp"
-#include "Options.hpp"
-#include "Sensor.hpp"
-#include "StopSignals.hpp"
+#include "cli/CommandLine.hpp"
+#include "sim/Link.hpp"
+#include "sim/Options.hpp"
+#include "sim/Sensor.hpp"
+#include "sim/StopOnSignals.hpp"
+
+using namespace vz::heatmap;
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <system_error>
 
-#include "Tavrel/Exception.hpp"
-#include "Tavrel/SerialPort.hpp"
+#include <Tavrel/Exception.hpp>
+#include <Tavrel/SerialPort.hpp>
 
 // The library's Exception, carrying the file and line of the place that throws.
 #define THROW_EXCEPT(message) throw ::vz::Tavrel::Exception(__FILE__, __LINE__, (message))

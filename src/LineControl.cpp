@@ -6,9 +6,9 @@
 #include <sys/ioctl.h>
 #include <time.h>
 
-#include "Failures.hpp"
-#include "RetryOnSignal.hpp"
-#include "Tavrel/SerialPort.hpp"
+#include <Tavrel/SerialPort.hpp>
+#include "src/Failures.hpp"
+#include "src/RetryOnSignal.hpp"
 
 namespace vz {
 namespace Tavrel {

@@ -1,4 +1,4 @@
-#include "LineSettings.hpp"
+#include "src/LineSettings.hpp"
 
 namespace vz {
 namespace Tavrel {

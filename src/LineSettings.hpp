@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "Tavrel/SerialPort.hpp"
+#include <Tavrel/SerialPort.hpp>
 
 namespace vz {
 namespace Tavrel {

@@ -1,4 +1,4 @@
-#include "Tavrel/Ports.hpp"
+#include <Tavrel/Ports.hpp>
 
 #include <algorithm>
 #include <filesystem>

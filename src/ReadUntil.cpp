@@ -8,10 +8,10 @@
 #include <algorithm>
 #include <optional>
 
-#include "Failures.hpp"
-#include "LineSettings.hpp"
-#include "RetryOnSignal.hpp"
-#include "Tavrel/SerialPort.hpp"
+#include <Tavrel/SerialPort.hpp>
+#include "src/Failures.hpp"
+#include "src/LineSettings.hpp"
+#include "src/RetryOnSignal.hpp"
 
 namespace vz {
 namespace Tavrel {

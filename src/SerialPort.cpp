@@ -1,4 +1,4 @@
-#include "Tavrel/SerialPort.hpp"
+#include <Tavrel/SerialPort.hpp>
 
 #include <asm/ioctls.h>
 #include <asm/termbits.h>
@@ -10,9 +10,9 @@
 #include <optional>
 #include <system_error>
 
-#include "Failures.hpp"
-#include "LineSettings.hpp"
-#include "RetryOnSignal.hpp"
+#include "src/Failures.hpp"
+#include "src/LineSettings.hpp"
+#include "src/RetryOnSignal.hpp"
 
 namespace vz {
 namespace Tavrel {

@@ -7,14 +7,17 @@
 #include <cmath>
 #include <sstream>
 
-#include "ColourChoice.hpp"
-#include "ColourRows.hpp"
-#include "Draw.hpp"
-#include "Drawers.hpp"
-#include "Reply.hpp"
-#include "StatusLine.hpp"
-#include "support/Frames.hpp"
-#include "support/TurnedFrames.hpp"
+#include "app/Drawers.hpp"
+#include "app/SettingsOf.hpp"
+#include "tests/support/Frames.hpp"
+#include "tests/support/TurnedFrames.hpp"
+#include "viewer/live/StatusLine.hpp"
+#include "viewer/reply/Reply.hpp"
+#include "viewer/term/ColourChoice.hpp"
+#include "viewer/term/ColourRows.hpp"
+#include "viewer/term/ShadeGlyphs.hpp"
+
+using namespace vz::heatmap;
 
 namespace {
 
@@ -186,15 +189,15 @@ TEST(ColourChoice, EnvironmentIsRead) {
     live.live = true;
     {
         Environment noColour("NO_COLOR", "1"), colourTerm("COLORTERM", "truecolor");
-        EXPECT_FALSE(LookFor(live, 256).colour);
+        EXPECT_FALSE(CellLookOf(live, 256).colour);
         live.colour = ColourMode::ALWAYS;
-        const CellLook look = LookFor(live, 256);
+        const CellLook look = CellLookOf(live, 256);
         EXPECT_TRUE(look.colour);
         EXPECT_EQ(look.depth, ColourDepth::TRUE_COLOUR);
     }
     Environment noColour("NO_COLOR", nullptr), colourTerm("COLORTERM", nullptr);
     live.colour = ColourMode::AUTO;
-    const CellLook look = LookFor(live, 256);
+    const CellLook look = CellLookOf(live, 256);
     EXPECT_TRUE(look.colour);
     EXPECT_EQ(look.depth, ColourDepth::CUBE_256);
 }

@@ -5,10 +5,12 @@
 #include <chrono>
 #include <sstream>
 
-#include "support/ChildProcess.hpp"
-#include "support/Frames.hpp"
-#include "support/Pty.hpp"
-#include "support/TurnedFrames.hpp"
+#include "tests/support/ChildProcess.hpp"
+#include "tests/support/Frames.hpp"
+#include "tests/support/Pty.hpp"
+#include "tests/support/TurnedFrames.hpp"
+
+using namespace vz::heatmap;
 
 using namespace std::chrono_literals;
 using testing_support::ChildProcess;

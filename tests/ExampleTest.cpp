@@ -5,11 +5,13 @@
 
 #include <chrono>
 
-#include "FakeSysfs.hpp"
-#include "Tavrel/SerialPort.hpp"
-#include "support/ChildProcess.hpp"
-#include "support/Pty.hpp"
-#include "support/Sandbox.hpp"
+#include <Tavrel/SerialPort.hpp>
+#include "tests/FakeSysfs.hpp"
+#include "tests/support/ChildProcess.hpp"
+#include "tests/support/Pty.hpp"
+#include "tests/support/Sandbox.hpp"
+
+using namespace vz::heatmap;
 
 using testing_support::ChildFailed;
 using testing_support::ChildProcess;

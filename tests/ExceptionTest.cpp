@@ -1,11 +1,11 @@
-#include "Tavrel/Exception.hpp"
+#include <Tavrel/Exception.hpp>
 
 #include <gtest/gtest.h>
 
 #include <future>
 #include <system_error>
 
-#include "Tavrel/SerialPort.hpp"
+#include <Tavrel/SerialPort.hpp>
 
 using vz::Tavrel::Exception;
 using vz::Tavrel::IsTransferError;

@@ -10,10 +10,12 @@
 #include <functional>
 #include <string>
 
-#include "Tavrel/SerialPort.hpp"
-#include "support/Expect.hpp"
-#include "support/IoctlRecorder.hpp"
-#include "support/Pty.hpp"
+#include <Tavrel/SerialPort.hpp>
+#include "tests/support/Expect.hpp"
+#include "tests/support/IoctlRecorder.hpp"
+#include "tests/support/Pty.hpp"
+
+using namespace vz::heatmap;
 
 using namespace vz::Tavrel;
 using testing_support::OpenDescriptorCount;

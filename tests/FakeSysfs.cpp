@@ -1,4 +1,4 @@
-#include "FakeSysfs.hpp"
+#include "tests/FakeSysfs.hpp"
 
 #include <stdlib.h>
 

@@ -7,7 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "Grid.hpp"
+#include "viewer/frame/Grid.hpp"
+
+using namespace vz::heatmap;
 
 namespace {
 

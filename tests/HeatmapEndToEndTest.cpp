@@ -9,10 +9,12 @@
 #include <sstream>
 #include <thread>
 
-#include "support/Frames.hpp"
-#include "support/ProcessUsage.hpp"
-#include "support/Pty.hpp"
-#include "support/Sandbox.hpp"
+#include "tests/support/Frames.hpp"
+#include "tests/support/ProcessUsage.hpp"
+#include "tests/support/Pty.hpp"
+#include "tests/support/Sandbox.hpp"
+
+using namespace vz::heatmap;
 
 using namespace std::chrono_literals;
 using testing_support::KnownDrawing;

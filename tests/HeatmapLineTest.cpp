@@ -16,13 +16,15 @@
 #include <optional>
 #include <thread>
 
-#include "FakeSysfs.hpp"
-#include "support/ChildProcess.hpp"
-#include "support/Frames.hpp"
-#include "support/ProcessUsage.hpp"
-#include "support/Pty.hpp"
-#include "support/Sandbox.hpp"
-#include "support/TempDir.hpp"
+#include "tests/FakeSysfs.hpp"
+#include "tests/support/ChildProcess.hpp"
+#include "tests/support/Frames.hpp"
+#include "tests/support/ProcessUsage.hpp"
+#include "tests/support/Pty.hpp"
+#include "tests/support/Sandbox.hpp"
+#include "tests/support/TempDir.hpp"
+
+using namespace vz::heatmap;
 
 using namespace std::chrono_literals;
 using testing_support::ChildProcess;

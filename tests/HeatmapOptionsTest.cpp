@@ -7,10 +7,12 @@
 #include <chrono>
 #include <fstream>
 
-#include "support/ChildProcess.hpp"
-#include "support/Frames.hpp"
-#include "support/Pty.hpp"
-#include "support/TempDir.hpp"
+#include "tests/support/ChildProcess.hpp"
+#include "tests/support/Frames.hpp"
+#include "tests/support/Pty.hpp"
+#include "tests/support/TempDir.hpp"
+
+using namespace vz::heatmap;
 
 using namespace std::chrono_literals;
 using testing_support::ChildProcess;

@@ -9,19 +9,21 @@
 #include <limits>
 #include <sstream>
 
-#include "CsvDrawer.hpp"
-#include "FramePattern.hpp"
-#include "IsoTime.hpp"
-#include "Keeping.hpp"
-#include "RecordingWriter.hpp"
-#include "Reply.hpp"
-#include "Snapshot.hpp"
-#include "SnapshotDrawer.hpp"
-#include "UsageError.hpp"
-#include "Viewer.hpp"
-#include "support/DecodedPng.hpp"
-#include "support/Frames.hpp"
-#include "support/TempDir.hpp"
+#include "app/Keeping.hpp"
+#include "app/Viewer.hpp"
+#include "cli/UsageError.hpp"
+#include "tests/support/DecodedPng.hpp"
+#include "tests/support/Frames.hpp"
+#include "tests/support/TempDir.hpp"
+#include "viewer/keep/CsvDrawer.hpp"
+#include "viewer/keep/IsoTime.hpp"
+#include "viewer/keep/RecordingWriter.hpp"
+#include "viewer/picture/FramePattern.hpp"
+#include "viewer/picture/Snapshot.hpp"
+#include "viewer/picture/SnapshotDrawer.hpp"
+#include "viewer/reply/Reply.hpp"
+
+using namespace vz::heatmap;
 
 using namespace std::chrono_literals;
 using testing_support::DecodePng;

@@ -17,14 +17,16 @@
 #include <sstream>
 #include <thread>
 
-#include "Palette.hpp"
-#include "RecordingReader.hpp"
-#include "Reply.hpp"
-#include "support/ChildProcess.hpp"
-#include "support/DecodedPng.hpp"
-#include "support/Frames.hpp"
-#include "support/Pty.hpp"
-#include "support/TempDir.hpp"
+#include "tests/support/ChildProcess.hpp"
+#include "tests/support/DecodedPng.hpp"
+#include "tests/support/Frames.hpp"
+#include "tests/support/Pty.hpp"
+#include "tests/support/TempDir.hpp"
+#include "viewer/frame/Palette.hpp"
+#include "viewer/keep/RecordingReader.hpp"
+#include "viewer/reply/Reply.hpp"
+
+using namespace vz::heatmap;
 
 using namespace std::chrono_literals;
 using testing_support::ChildProcess;

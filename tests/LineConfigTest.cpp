@@ -2,9 +2,11 @@
 
 #include <functional>
 
-#include "Tavrel/SerialPort.hpp"
-#include "support/IoctlRecorder.hpp"
-#include "support/Pty.hpp"
+#include <Tavrel/SerialPort.hpp>
+#include "tests/support/IoctlRecorder.hpp"
+#include "tests/support/Pty.hpp"
+
+using namespace vz::heatmap;
 
 using namespace vz::Tavrel;
 using testing_support::Pty;

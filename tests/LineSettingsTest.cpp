@@ -1,5 +1,5 @@
 // The pieces of the line configuration on plain records: each changes exactly its own bits.
-#include "LineSettings.hpp"
+#include "src/LineSettings.hpp"
 
 #include <gtest/gtest.h>
 

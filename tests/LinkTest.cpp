@@ -10,7 +10,9 @@
 #include <map>
 #include <string>
 
-#include "Link.hpp"
+#include "sim/Link.hpp"
+
+using namespace vz::heatmap;
 
 namespace {
 

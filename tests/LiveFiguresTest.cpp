@@ -4,13 +4,15 @@
 
 #include <cmath>
 
-#include "FrameRange.hpp"
-#include "FrameStats.hpp"
-#include "Grid.hpp"
-#include "RateMeter.hpp"
-#include "Reply.hpp"
-#include "StatusLine.hpp"
-#include "support/Frames.hpp"
+#include "tests/support/Frames.hpp"
+#include "viewer/frame/FrameRange.hpp"
+#include "viewer/frame/FrameStats.hpp"
+#include "viewer/frame/Grid.hpp"
+#include "viewer/frame/RateMeter.hpp"
+#include "viewer/live/StatusLine.hpp"
+#include "viewer/reply/Reply.hpp"
+
+using namespace vz::heatmap;
 
 using namespace std::chrono_literals;
 

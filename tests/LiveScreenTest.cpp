@@ -6,15 +6,17 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
-#include "DisplayChoices.hpp"
-#include "Keys.hpp"
-#include "LiveScreen.hpp"
-#include "Reply.hpp"
-#include "Screen.hpp"
-#include "Terminfo.hpp"
-#include "support/Frames.hpp"
-#include "support/Pty.hpp"
-#include "support/TurnedFrames.hpp"
+#include "app/DisplayChoices.hpp"
+#include "tests/support/Frames.hpp"
+#include "tests/support/Pty.hpp"
+#include "tests/support/TurnedFrames.hpp"
+#include "viewer/live/Keys.hpp"
+#include "viewer/live/LiveScreen.hpp"
+#include "viewer/live/Screen.hpp"
+#include "viewer/live/Terminfo.hpp"
+#include "viewer/reply/Reply.hpp"
+
+using namespace vz::heatmap;
 
 namespace {
 

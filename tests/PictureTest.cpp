@@ -5,11 +5,13 @@
 #include <limits>
 #include <stdexcept>
 
-#include "Grid.hpp"
-#include "Picture.hpp"
-#include "Reply.hpp"
-#include "support/DecodedPng.hpp"
-#include "support/Frames.hpp"
+#include "tests/support/DecodedPng.hpp"
+#include "tests/support/Frames.hpp"
+#include "viewer/frame/Grid.hpp"
+#include "viewer/picture/Picture.hpp"
+#include "viewer/reply/Reply.hpp"
+
+using namespace vz::heatmap;
 
 using testing_support::DecodedPng;
 using testing_support::DecodePng;

@@ -11,13 +11,18 @@
 #include <system_error>
 #include <thread>
 
-#include "Draw.hpp"
-#include "PollLoop.hpp"
-#include "PortReplies.hpp"
-#include "SensorLine.hpp"
-#include "Viewer.hpp"
-#include "support/Frames.hpp"
-#include "support/Pty.hpp"
+#include "app/Viewer.hpp"
+#include "tests/support/Frames.hpp"
+#include "tests/support/PollLoop.hpp"
+#include "tests/support/Pty.hpp"
+#include "viewer/loop/RunFrames.hpp"
+#include "viewer/reply/Reply.hpp"
+#include "viewer/source/AwaitReply.hpp"
+#include "viewer/source/PortReplies.hpp"
+#include "viewer/source/SensorLine.hpp"
+#include "viewer/term/ShadeGlyphs.hpp"
+
+using namespace vz::heatmap;
 
 using namespace std::chrono_literals;
 using testing_support::Pty;

@@ -1,13 +1,15 @@
 // The table of tavrel-ports, and the program around it, on fake trees only.
-#include "PortTable.hpp"
+#include "ports/PortTable.hpp"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <chrono>
 
-#include "FakeSysfs.hpp"
-#include "support/ChildProcess.hpp"
+#include "tests/FakeSysfs.hpp"
+#include "tests/support/ChildProcess.hpp"
+
+using namespace vz::heatmap;
 
 using testing_support::ChildProcess;
 using testing_support::FakeSysfs;

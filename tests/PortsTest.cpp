@@ -1,11 +1,11 @@
 // Listing serial devices, on a fake sysfs and /dev tree only.
-#include "Tavrel/Ports.hpp"
+#include <Tavrel/Ports.hpp>
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 
-#include "FakeSysfs.hpp"
+#include "tests/FakeSysfs.hpp"
 
 using testing_support::FakeSysfs;
 using vz::Tavrel::ListPorts;

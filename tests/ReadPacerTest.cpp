@@ -2,7 +2,9 @@
 // reply get.
 #include <gtest/gtest.h>
 
-#include "ReadPacer.hpp"
+#include "viewer/source/ReadPacer.hpp"
+
+using namespace vz::heatmap;
 
 using namespace std::chrono_literals;
 using Clock = ReadPacer::Clock;

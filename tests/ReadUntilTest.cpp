@@ -8,9 +8,11 @@
 #include <thread>
 #include <vector>
 
-#include "SignalStorm.hpp"
-#include "Tavrel/SerialPort.hpp"
-#include "support/Pty.hpp"
+#include <Tavrel/SerialPort.hpp>
+#include "tests/SignalStorm.hpp"
+#include "tests/support/Pty.hpp"
+
+using namespace vz::heatmap;
 
 using namespace vz::Tavrel;
 using testing_support::Pty;

@@ -9,15 +9,17 @@
 #include <cerrno>
 #include <chrono>
 
-#include "IsoTime.hpp"
-#include "Quote.hpp"
-#include "RecordingReader.hpp"
-#include "RecordingWriter.hpp"
-#include "ReplayReplies.hpp"
-#include "UsageError.hpp"
-#include "WholeWrite.hpp"
-#include "support/Frames.hpp"
-#include "support/TempDir.hpp"
+#include "cli/UsageError.hpp"
+#include "tests/support/Frames.hpp"
+#include "tests/support/TempDir.hpp"
+#include "util/WriteWhole.hpp"
+#include "viewer/keep/IsoTime.hpp"
+#include "viewer/keep/RecordingReader.hpp"
+#include "viewer/keep/RecordingWriter.hpp"
+#include "viewer/reply/Quote.hpp"
+#include "viewer/source/ReplayReplies.hpp"
+
+using namespace vz::heatmap;
 
 using namespace std::chrono_literals;
 using testing_support::ReadFile;

@@ -6,9 +6,11 @@
 #include <cmath>
 #include <random>
 
-#include "Readings.hpp"
-#include "Reply.hpp"
-#include "support/ParseOutcome.hpp"
+#include "tests/support/ParseOutcome.hpp"
+#include "viewer/reply/Readings.hpp"
+#include "viewer/reply/Reply.hpp"
+
+using namespace vz::heatmap;
 
 using testing_support::Outcome;
 using testing_support::OutcomeOf;

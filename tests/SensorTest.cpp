@@ -9,9 +9,11 @@
 #include <thread>
 #include <vector>
 
-#include "Scene.hpp"
-#include "Sensor.hpp"
-#include "support/RawSlave.hpp"
+#include "sim/Scene.hpp"
+#include "sim/Sensor.hpp"
+#include "tests/support/RawSlave.hpp"
+
+using namespace vz::heatmap;
 
 using testing_support::OpenRawSlave;
 using testing_support::SendAll;

@@ -11,9 +11,11 @@
 #include <stdexcept>
 #include <string>
 
-#include "Sensor.hpp"
-#include "SensorThread.hpp"
-#include "Viewer.hpp"
+#include "app/Viewer.hpp"
+#include "sim/Sensor.hpp"
+#include "sim/SensorThread.hpp"
+
+using namespace vz::heatmap;
 
 using namespace std::chrono_literals;
 

@@ -17,13 +17,15 @@
 #include <sstream>
 #include <thread>
 
-#include "Palette.hpp"
-#include "Reply.hpp"
-#include "support/ChildProcess.hpp"
-#include "support/DecodedPng.hpp"
-#include "support/FrameJsonFields.hpp"
-#include "support/Frames.hpp"
-#include "support/Pty.hpp"
+#include "tests/support/ChildProcess.hpp"
+#include "tests/support/DecodedPng.hpp"
+#include "tests/support/FrameJsonFields.hpp"
+#include "tests/support/Frames.hpp"
+#include "tests/support/Pty.hpp"
+#include "viewer/frame/Palette.hpp"
+#include "viewer/reply/Reply.hpp"
+
+using namespace vz::heatmap;
 
 using namespace std::chrono_literals;
 using testing_support::ChildProcess;

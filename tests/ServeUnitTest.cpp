@@ -13,15 +13,17 @@
 #include <regex>
 #include <thread>
 
-#include "EventStreams.hpp"
-#include "FrameHub.hpp"
-#include "FrameJson.hpp"
-#include "FrameStats.hpp"
-#include "HostCheck.hpp"
-#include "Page.hpp"
-#include "Palette.hpp"
-#include "ServeAddress.hpp"
-#include "support/FrameJsonFields.hpp"
+#include "server/EventStreams.hpp"
+#include "server/FrameHub.hpp"
+#include "server/FrameJson.hpp"
+#include "server/HostCheck.hpp"
+#include "server/Page.hpp"
+#include "server/ServeAddress.hpp"
+#include "tests/support/FrameJsonFields.hpp"
+#include "viewer/frame/FrameStats.hpp"
+#include "viewer/frame/Palette.hpp"
+
+using namespace vz::heatmap;
 
 using namespace std::chrono_literals;
 using testing_support::ReadingsOf;

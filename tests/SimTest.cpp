@@ -10,14 +10,16 @@
 #include <set>
 #include <sstream>
 
-#include "PollLoop.hpp"
-#include "Readings.hpp"
-#include "Scene.hpp"
-#include "Split.hpp"
-#include "Viewer.hpp"
-#include "support/ChildProcess.hpp"
-#include "support/RawSlave.hpp"
-#include "support/TempDir.hpp"
+#include "app/Viewer.hpp"
+#include "sim/Scene.hpp"
+#include "tests/support/ChildProcess.hpp"
+#include "tests/support/RawSlave.hpp"
+#include "tests/support/TempDir.hpp"
+#include "viewer/loop/RunFrames.hpp"
+#include "viewer/reply/Readings.hpp"
+#include "viewer/reply/Split.hpp"
+
+using namespace vz::heatmap;
 
 using namespace std::chrono_literals;
 using testing_support::ChildProcess;

@@ -8,9 +8,11 @@
 #include <streambuf>
 #include <thread>
 
-#include "Sensor.hpp"
-#include "Viewer.hpp"
-#include "support/Pty.hpp"
+#include "app/Viewer.hpp"
+#include "sim/Sensor.hpp"
+#include "tests/support/Pty.hpp"
+
+using namespace vz::heatmap;
 
 namespace {
 

@@ -6,9 +6,11 @@
 #include <system_error>
 #include <thread>
 
-#include "Tavrel/SerialPort.hpp"
-#include "support/Expect.hpp"
-#include "support/Pty.hpp"
+#include <Tavrel/SerialPort.hpp>
+#include "tests/support/Expect.hpp"
+#include "tests/support/Pty.hpp"
+
+using namespace vz::heatmap;
 
 using namespace vz::Tavrel;
 using testing_support::Pty;

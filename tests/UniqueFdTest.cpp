@@ -5,7 +5,9 @@
 
 #include <utility>
 
-#include "UniqueFd.hpp"
+#include "util/UniqueFd.hpp"
+
+using namespace vz::heatmap;
 
 namespace {
 

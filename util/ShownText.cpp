@@ -1,6 +1,8 @@
-#include "ShownText.hpp"
+#include "util/ShownText.hpp"
 
 #include <cstdio>
+
+namespace vz::heatmap {
 
 namespace {
 
@@ -83,3 +85,5 @@ std::string Shown(const std::string& text) {
         at += AppendShown(text, at, shown);
     return shown;
 }
+
+}  // namespace vz::heatmap

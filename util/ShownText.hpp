@@ -3,6 +3,8 @@
 #include <cstddef>
 #include <string>
 
+namespace vz::heatmap {
+
 // Text from outside (a device's reply, the name a device gives itself) as it may stand before
 // the user's terminal, which it can then never drive: C0 and C1 controls, DEL, and the
 // bidirectional overrides and isolates show as escapes ("\n", "\x1b", "\u009b", "\u202e"),
@@ -13,3 +15,5 @@ size_t AppendShown(const std::string& text, size_t at, std::string& out);
 
 // All of text so.
 std::string Shown(const std::string& text);
+
+}  // namespace vz::heatmap

@@ -4,6 +4,8 @@
 
 #include <utility>
 
+namespace vz::heatmap {
+
 // Owns one file descriptor and closes it when it goes: a descriptor can neither leak on an
 // early return or a throw, nor be closed twice.
 class UniqueFd {
@@ -36,3 +38,5 @@ public:
 private:
     int fd_ = -1;
 };
+
+}  // namespace vz::heatmap

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "Tavrel/Exception.hpp"
+#include <Tavrel/Exception.hpp>
 
 // The kernel's terminal record. Declared here only by name, so that this header can be included
 // next to <termios.h>, whose definitions clash with the kernel's own header.

@@ -1,4 +1,4 @@
-#include "ChildProcess.hpp"
+#include "tests/support/ChildProcess.hpp"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <cstring>
 #include <stdexcept>
+
+using namespace vz::heatmap;
 
 namespace testing_support {
 

@@ -10,9 +10,11 @@
 #include <thread>
 #include <vector>
 
-#include "UniqueFd.hpp"
+#include "util/UniqueFd.hpp"
 
 namespace testing_support {
+
+using namespace vz::heatmap;
 
 // A program the test starts, with its standard output and error collected as it writes them.
 // It is always ended by its PID: on request, or at the latest when this object goes.

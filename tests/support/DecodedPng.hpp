@@ -6,9 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "Palette.hpp"
+#include "viewer/frame/Palette.hpp"
 
 namespace testing_support {
+
+using namespace vz::heatmap;
 
 // A PNG file read back with libpng's own reader, as 8-bit RGB.
 struct DecodedPng {

@@ -6,7 +6,7 @@
 #include <regex>
 #include <string>
 
-#include "Tavrel/Exception.hpp"
+#include <Tavrel/Exception.hpp>
 
 namespace testing_support {
 

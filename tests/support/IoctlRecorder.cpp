@@ -1,4 +1,4 @@
-#include "IoctlRecorder.hpp"
+#include "tests/support/IoctlRecorder.hpp"
 
 #include <asm/ioctls.h>
 #include <linux/serial.h>

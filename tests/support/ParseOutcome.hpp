@@ -4,9 +4,11 @@
 #include <string>
 #include <vector>
 
-#include "Readings.hpp"
+#include "viewer/reply/Readings.hpp"
 
 namespace testing_support {
+
+using namespace vz::heatmap;
 
 // What a parse of one reply came to: its readings, or the message of its bad piece.
 struct Outcome {

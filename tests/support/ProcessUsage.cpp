@@ -1,4 +1,4 @@
-#include "ProcessUsage.hpp"
+#include "tests/support/ProcessUsage.hpp"
 
 #include <fstream>
 #include <iterator>

@@ -1,4 +1,4 @@
-#include "Pty.hpp"
+#include "tests/support/Pty.hpp"
 
 #include <asm/ioctls.h>
 #include <dirent.h>
@@ -10,6 +10,11 @@
 
 #include <stdexcept>
 #include <system_error>
+#include <utility>
+
+#include "util/OpenPty.hpp"
+
+using namespace vz::heatmap;
 
 namespace testing_support {
 
@@ -19,13 +24,11 @@ namespace {
 }
 }  // namespace
 
-Pty::Pty() : master_(posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC)) {
-    if (!master_) Fail("posix_openpt");
-    if (grantpt(master()) != 0 || unlockpt(master()) != 0) Fail("grantpt/unlockpt");
-    char name[128];
-    if (ptsname_r(master(), name, sizeof name) != 0) Fail("ptsname_r");
-    slavePath_ = name;
-    probe_.reset(open(name, O_RDWR | O_NOCTTY | O_CLOEXEC));
+Pty::Pty() {
+    PtyEnds ends = OpenPty();
+    master_ = std::move(ends.master);
+    slavePath_ = std::move(ends.slavePath);
+    probe_.reset(open(slavePath_.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC));
     if (!probe_) Fail("open slave");
 }
 

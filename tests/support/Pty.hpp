@@ -4,9 +4,11 @@
 
 #include <string>
 
-#include "UniqueFd.hpp"
+#include "util/UniqueFd.hpp"
 
 namespace testing_support {
+
+using namespace vz::heatmap;
 
 // A pseudo-terminal pair made for one test. The test plays the device on the master; the port
 // under test opens the slave by its path; a second slave descriptor reads the applied settings.

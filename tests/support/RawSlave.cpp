@@ -1,4 +1,4 @@
-#include "RawSlave.hpp"
+#include "tests/support/RawSlave.hpp"
 
 #include <fcntl.h>
 #include <termios.h>
@@ -6,6 +6,8 @@
 
 #include <cerrno>
 #include <system_error>
+
+using namespace vz::heatmap;
 
 namespace testing_support {
 

@@ -2,9 +2,11 @@
 
 #include <string>
 
-#include "UniqueFd.hpp"
+#include "util/UniqueFd.hpp"
 
 namespace testing_support {
+
+using namespace vz::heatmap;
 
 // Opens a pseudo-terminal slave the way a client of the simulated sensor does: raw, without
 // echo, each read returning as soon as a byte is there.

@@ -1,4 +1,4 @@
-#include "Sandbox.hpp"
+#include "tests/support/Sandbox.hpp"
 
 #include <fcntl.h>
 #include <sched.h>
@@ -10,7 +10,9 @@
 
 #include <stdexcept>
 
-#include "UniqueFd.hpp"
+#include "util/UniqueFd.hpp"
+
+using namespace vz::heatmap;
 
 namespace testing_support {
 

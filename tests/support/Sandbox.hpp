@@ -3,9 +3,11 @@
 #include <optional>
 #include <string>
 
-#include "ChildProcess.hpp"
+#include "tests/support/ChildProcess.hpp"
 
 namespace testing_support {
+
+using namespace vz::heatmap;
 
 // Runs a program, unchanged, in a private mount namespace whose /dev is a fresh tmpfs holding
 // only ttyACM0 (bound from a pseudo-terminal slave of the test's), null and pts. The real /dev

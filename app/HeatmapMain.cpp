@@ -1,0 +1,45 @@
+// heatmap: a live heat map of the sensor on a serial line.
+#include "app/Programs.hpp"
+
+#include <iostream>
+
+#include "app/PrintPortTable.hpp"
+#include "app/Viewer.hpp"
+#include "app/ViewerCommandLine.hpp"
+#include "cli/CommandLine.hpp"
+#include "cli/UsageError.hpp"
+
+namespace vz::heatmap {
+
+int HeatmapMain(int argc, char** argv) {
+    ViewerOptions options;
+    const auto app = MakeCommandLine(
+        kViewerProgram,
+        "Asks the sensor for frames of 768 readings and draws each as 24 rows of 32 "
+        "shade characters, one frame after another.");
+    AddLineOptions(*app, options);
+    AddRunOptions(*app, options);
+    AddDisplayOptions(*app, options);
+    AddKeepOptions(*app, options);
+    AddServeOptions(*app, options);
+    if (auto status = ParseCommandLine(*app, argc, argv)) return *status;
+    if (auto problem = CheckDisplayOptions(options)) {
+        return ReportFailure(kViewerProgram, *problem + kTryHelp, kUsageStatus);
+    }
+    try {
+        if (options.listPorts) {
+            PrintPortTable(std::cout);
+        } else {
+            RunViewer(options, std::cout);
+        }
+    } catch (const UsageError& refused) {
+        return ReportFailure(kViewerProgram, refused.what(), kUsageStatus);
+    } catch (const std::exception& failure) {
+        return ReportFailure(kViewerProgram, DescribeFailure(failure, options.device), 1);
+    } catch (...) {
+        return ReportFailure(kViewerProgram, "unknown error", 1);
+    }
+    return 0;
+}
+
+}  // namespace vz::heatmap

@@ -1,0 +1,25 @@
+#pragma once
+
+#include "app/ViewerOptions.hpp"
+#include "server/ServeSettings.hpp"
+#include "viewer/live/LiveView.hpp"
+#include "viewer/loop/RunFrames.hpp"
+#include "viewer/picture/Picture.hpp"
+#include "viewer/term/ColourRows.hpp"
+
+namespace vz::heatmap {
+
+// Each part's settings from the options, made here once: the parts know no options.
+
+// The frame limit, the turn of the grid and whether bad replies are skipped.
+LoopSettings LoopSettingsOf(const ViewerOptions& options);
+// The pictures' range, scale and smoothing.
+PictureSettings PictureSettingsOf(const ViewerOptions& options);
+// The live view's colour choice, range and pictures.
+LiveSettings LiveSettingsOf(const ViewerOptions& options);
+// --serve's address and pictures; throws std::invalid_argument for an address it cannot take.
+ServeSettings ServeSettingsOf(const ViewerOptions& options);
+// The look of the cells, from NO_COLOR and COLORTERM in the environment.
+CellLook CellLookOf(const ViewerOptions& options, int terminalColours);
+
+}  // namespace vz::heatmap

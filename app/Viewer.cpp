@@ -1,0 +1,74 @@
+#include "app/Viewer.hpp"
+
+#include <Tavrel/SerialPort.hpp>
+#include "app/Drawers.hpp"
+#include "app/Keeping.hpp"
+#include "app/PortSource.hpp"
+#include "app/SettingsOf.hpp"
+#include "viewer/live/LiveView.hpp"
+#include "viewer/loop/RunFrames.hpp"
+#include "viewer/loop/StopSignals.hpp"
+#include "viewer/source/AwaitReply.hpp"
+#include "viewer/source/ReplayReplies.hpp"
+
+namespace vz::heatmap {
+
+using namespace vz::Tavrel;
+
+namespace {
+
+// The replies options ask for: a recording played back, or the sensor's port (opened now, or
+// opened when it is there with --reconnect). keepWaiting: the live view's keys between reads.
+std::unique_ptr<ReplySource> BuildSource(SerialPort& port, const ViewerOptions& options,
+                                         WaitCheck keepWaiting) {
+    if (!options.replay.empty()) {
+        return std::make_unique<ReplayReplies>(options.replay, options.speed,
+                                               std::move(keepWaiting));
+    }
+    return BuildPortSource(port, options, std::move(keepWaiting));
+}
+
+// A signal ends heatmap's scrolling run; a picture due at the end must come first. So, for
+// it, the signals are noted, the run ends, and then the process by the signal. The live view
+// notes them itself.
+std::unique_ptr<StopSignals> NoteStopsForPicture(const ViewerOptions& options) {
+    if (options.live || options.snapshot.empty() || options.snapshotEvery != 0) return nullptr;
+    return std::make_unique<StopSignals>();
+}
+
+}  // namespace
+
+void RunViewer(const ViewerOptions& options, std::ostream& out) {
+    CheckKeepOptions(options);
+    LoopSettings settings = LoopSettingsOf(options);
+    settings.onReply = BuildRecorder(options);  // first: an existing recording stops the run
+    SerialPort port;
+    port.SetDevice(options.device);
+    ApplySensorSettings(port, options.baud);
+    // The port opens before the live view takes the screen, so that a failure to open reads
+    // as a plain line; the keys it waits on are the live view's, once there is one.
+    LiveView* live = nullptr;
+    const std::unique_ptr<StopSignals> stops = NoteStopsForPicture(options);
+    const auto going = [&stops] { return !stops || stops->Caught() == 0; };
+    WaitCheck keepWaiting;
+    if (options.live || stops) {
+        keepWaiting = [&] { return going() && (live == nullptr || live->KeepWaiting()); };
+    }
+    const std::unique_ptr<ReplySource> source = BuildSource(port, options, keepWaiting);
+    const std::unique_ptr<LiveView> view =
+        options.live ? StartLiveView(LiveSettingsOf(options), settings) : nullptr;
+    live = view.get();
+    if (stops) settings.beforeRequest = [going](LoopSettings&) { return going(); };
+    const std::unique_ptr<TeeDrawer> drawers = BuildDrawers(options, out, live);
+    RunFrames(*source, *drawers, settings);
+    if (stops) stops->Resend();
+}
+
+void RunViewer(const std::string& device, std::ostream& out, std::optional<uint64_t> frameLimit) {
+    ViewerOptions options;
+    options.device = device;
+    options.frames = frameLimit;
+    RunViewer(options, out);
+}
+
+}  // namespace vz::heatmap

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "viewer/frame/Grid.hpp"
+#include "viewer/frame/Palette.hpp"
+#include "viewer/source/SensorLine.hpp"
+#include "viewer/term/ColourChoice.hpp"
+
+namespace vz::heatmap {
+
+// What a viewer run is asked to do; the defaults are heatmap's behaviour with no options.
+struct ViewerOptions {
+    // The line.
+    std::string device = kSensorDevice;
+    uint32_t baud = kSensorBaud;
+    bool reconnect = false;  // wait for a lost device to come back
+    bool listPorts = false;  // print the serial ports and exit
+
+    // The run.
+    std::optional<uint64_t> frames;  // stop after this many frames drawn
+    bool keepGoing = false;          // count and skip bad replies
+
+    // The drawing.
+    bool live = false;  // in place on the alternate screen
+    Flip flip = Flip::NONE;
+    Rotation rotation = Rotation::R0;
+    ColourMode colour = ColourMode::AUTO;
+    Range range;
+    bool rangeAuto = false;  // follow each frame's minimum and maximum, smoothed
+
+    // Keeping what was seen.
+    std::string record;          // append every reply to this recording
+    bool force = false;          // let --record replace an existing file
+    std::string replay;          // read replies from this recording instead of a device
+    double speed = 1;            // replay pace: 2 twice as fast, 0 as fast as possible
+    std::string snapshot;        // PNG of the last frame, or a pattern with --snapshot-every
+    uint64_t snapshotEvery = 0;  // write every Nth frame to the pattern
+    uint32_t scale = 20;         // picture pixels per reading
+    bool smooth = false;         // bilinear between cell centres
+    std::string csv;             // append one line per frame; "-" for standard output
+
+    // Serving browsers.
+    std::string serve;   // "PORT" or "ADDR:PORT"; empty for none
+    bool quiet = false;  // draw nothing in the terminal
+};
+
+}  // namespace vz::heatmap

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <vector>
+
+#include "viewer/frame/Grid.hpp"
+
+namespace vz::heatmap {
+
+// One frame as every drawer gets it.
+struct Frame {
+    std::vector<float> readings;                 // all of the reply's readings, in arrival order
+    Grid grid;                                   // the first 768 as drawn, after flip and rotation
+    uint64_t number = 0;                         // 1 for the first frame drawn, rising by 1
+    uint64_t skipped = 0;                        // bad replies skipped so far (--keep-going)
+    std::chrono::system_clock::time_point time;  // when its reply was complete
+};
+
+}  // namespace vz::heatmap

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <cstddef>
+#include <vector>
+
+#include "viewer/frame/GridSize.hpp"
+
+namespace vz::heatmap {
+
+// How the picture is turned before drawing: the flip first (h mirrors each row left to right,
+// v turns the rows upside down), then the rotation clockwise.
+enum class Flip { NONE, H, V, HV };
+enum class Rotation { R0 = 0, R90 = 90, R180 = 180, R270 = 270 };
+
+// The readings laid out as drawn: rows x columns, row-major. A cell with no reading (a reply
+// shorter than 768) is NaN, in its place before the turn.
+struct Grid {
+    size_t rows = kSensorRows;
+    size_t columns = kSensorColumns;
+    std::vector<float> cells;
+
+    float at(size_t row, size_t column) const { return cells[row * columns + column]; }
+};
+
+// The first 768 readings as the 32 x 24 sensor grid, flipped, then rotated.
+Grid Arrange(const std::vector<float>& readings, Flip flip, Rotation rotation);
+
+// The next state of the mirror key: none, h, v, hv, and round again.
+Flip NextFlip(Flip flip);
+// A quarter turn more, clockwise.
+Rotation NextRotation(Rotation rotation);
+
+}  // namespace vz::heatmap

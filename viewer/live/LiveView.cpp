@@ -1,0 +1,104 @@
+#include "viewer/live/LiveView.hpp"
+
+#include <unistd.h>
+
+#include "viewer/picture/Snapshot.hpp"
+#include "viewer/term/ColourChoice.hpp"
+
+namespace vz::heatmap {
+
+namespace {
+
+// How often a paused view looks at the keys and the signals.
+constexpr int kPausedPollMs = 100;
+
+int KeyInput() {
+    return isatty(STDIN_FILENO) == 1 ? STDIN_FILENO : -1;
+}
+
+class LiveDrawer : public FrameDrawer {
+public:
+    explicit LiveDrawer(LiveScreen& screen) : screen_(screen) {}
+    void Draw(const Frame& frame) override { screen_.Show(frame); }
+
+private:
+    LiveScreen& screen_;
+};
+
+}  // namespace
+
+LiveView::LiveView(const LiveSettings& live, LoopSettings& settings)
+    : caps_(LoadTerminalCapabilities(STDOUT_FILENO)),
+      input_(KeyInput()),
+      session_(caps_, input_, STDOUT_FILENO),
+      screen_(caps_, LookFor(live.colour, true, caps_.colours),
+              FrameRange(live.range, live.rangeAuto), STDOUT_FILENO),
+      settings_(settings),
+      picture_(live.picture) {
+    state_.flip = settings.flip;
+    state_.rotation = settings.rotation;
+    screen_.Turn(state_.flip, state_.rotation);
+    screen_.ShowWaiting();
+}
+
+LiveView::~LiveView() {
+    session_.Restore();
+    signals_.Resend();
+}
+
+std::unique_ptr<FrameDrawer> LiveView::MakeDrawer() {
+    return std::make_unique<LiveDrawer>(screen_);
+}
+
+void LiveView::TakeKeys() {
+    const ViewState before = state_;
+    for (char typed : TypedKeys(input_)) {
+        if (const std::optional<Key> key = KeyFor(typed)) Apply(*key, state_);
+    }
+    if (state_.flip != before.flip || state_.rotation != before.rotation) {
+        settings_.flip = state_.flip;
+        settings_.rotation = state_.rotation;
+        screen_.Turn(state_.flip, state_.rotation);
+    }
+    if (state_.paused != before.paused) screen_.SetPaused(state_.paused);
+    if (state_.snapshotAsked) WriteSnapshot();
+}
+
+void LiveView::WriteSnapshot() {
+    state_.snapshotAsked = false;
+    if (screen_.Shown().number == 0) return;  // nothing shown yet
+    try {
+        screen_.SetNote("saved " + WriteTimestampedSnapshot(screen_.Shown(), picture_));
+    } catch (const std::exception& failure) {
+        // The view goes on: a picture that could not be written is said, not fatal.
+        screen_.SetNote(std::string("no picture: ") + failure.what());
+    }
+}
+
+bool LiveView::BeforeRequest() {
+    TakeKeys();
+    while (state_.paused && !Ending()) {
+        AwaitTyping(input_, kPausedPollMs);
+        TakeKeys();
+    }
+    return !Ending();
+}
+
+bool LiveView::KeepWaiting() {
+    TakeKeys();
+    return !Ending();
+}
+
+std::unique_ptr<LiveView> StartLiveView(const LiveSettings& settingsOfView,
+                                        LoopSettings& settings) {
+    auto live = std::make_unique<LiveView>(settingsOfView, settings);
+    settings.beforeRequest = [view = live.get()](LoopSettings&) { return view->BeforeRequest(); };
+    return live;
+}
+
+WaitCheck KeysWhileWaiting(LiveView* live) {
+    if (live == nullptr) return {};
+    return [live] { return live->KeepWaiting(); };
+}
+
+}  // namespace vz::heatmap

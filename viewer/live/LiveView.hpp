@@ -1,0 +1,65 @@
+#pragma once
+
+#include <memory>
+
+#include "viewer/live/Keys.hpp"
+#include "viewer/live/LiveScreen.hpp"
+#include "viewer/live/TerminalSession.hpp"
+#include "viewer/loop/FrameDrawer.hpp"
+#include "viewer/loop/RunFrames.hpp"
+#include "viewer/loop/StopSignals.hpp"
+#include "viewer/picture/Picture.hpp"
+#include "viewer/source/AwaitReply.hpp"
+#include "viewer/term/ColourChoice.hpp"
+
+namespace vz::heatmap {
+
+// What the live view is started with.
+struct LiveSettings {
+    ColourMode colour = ColourMode::AUTO;  // against the terminal's colours, known only here
+    Range range;
+    bool rangeAuto = false;
+    PictureSettings picture;  // the s key's pictures
+};
+
+// The live view's run on the terminal of standard output: the screen, the keys of standard
+// input and the signals that end it. Its keys steer the loop through settings. When it goes
+// the terminal is put back as it was, and then, if a signal asked for the end, the process
+// ends by that signal.
+class LiveView {
+public:
+    LiveView(const LiveSettings& live, LoopSettings& settings);
+    ~LiveView();
+    LiveView(const LiveView&) = delete;
+    LiveView& operator=(const LiveView&) = delete;
+
+    // The drawer of the frames onto this view.
+    std::unique_ptr<FrameDrawer> MakeDrawer();
+    // Takes the keys typed; while paused, waits for more. False ends the run.
+    bool BeforeRequest();
+    // Takes the keys typed while a reply is awaited. False ends the run.
+    bool KeepWaiting();
+
+private:
+    void TakeKeys();
+    void WriteSnapshot();
+    bool Ending() const { return state_.quit || signals_.Caught() != 0; }
+
+    StopSignals signals_;
+    TerminalCapabilities caps_;
+    int input_;
+    TerminalSession session_;
+    LiveScreen screen_;
+    LoopSettings& settings_;
+    ViewState state_;
+    PictureSettings picture_;
+};
+
+// The live view for options with --live, with settings.beforeRequest set to its keys; null
+// without --live.
+std::unique_ptr<LiveView> StartLiveView(const LiveSettings& live, LoopSettings& settings);
+
+// live's keys while a reply is awaited; none without a live view.
+WaitCheck KeysWhileWaiting(LiveView* live);
+
+}  // namespace vz::heatmap

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <chrono>
+#include <string>
+
+namespace vz::heatmap {
+
+// Where complete replies come from: the sensor on its port, or a recording.
+class ReplySource {
+public:
+    virtual ~ReplySource() = default;
+    // Replaces reply with the next complete one (everything received up to and including the
+    // read that brought its "@"). False when there are no more.
+    virtual bool Next(std::string& reply) = 0;
+    // When the reply Next gave was complete: just now for a live source.
+    virtual std::chrono::system_clock::time_point CompletedAt() const {
+        return std::chrono::system_clock::now();
+    }
+};
+
+}  // namespace vz::heatmap

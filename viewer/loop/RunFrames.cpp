@@ -1,0 +1,47 @@
+#include "viewer/loop/RunFrames.hpp"
+
+#include "viewer/reply/Readings.hpp"
+#include "viewer/reply/Reply.hpp"
+
+namespace vz::heatmap {
+
+namespace {
+
+void DrawFrames(ReplySource& source, FrameDrawer& drawer, LoopSettings& settings) {
+    std::string reply;
+    Frame frame;
+    while (!settings.frameLimit || frame.number < *settings.frameLimit) {
+        if (settings.beforeRequest && !settings.beforeRequest(settings)) break;
+        try {
+            if (!source.Next(reply)) break;
+            frame.time = source.CompletedAt();
+            if (settings.onReply) settings.onReply(reply);
+            frame.readings = ParseReply(reply);
+        } catch (const ReplyError&) {
+            if (!settings.keepGoing) throw;
+            ++frame.skipped;  // not a frame: the next request goes out at once
+            continue;
+        }
+        frame.grid = Arrange(frame.readings, settings.flip, settings.rotation);
+        ++frame.number;
+        drawer.Draw(frame);
+    }
+}
+
+}  // namespace
+
+void RunFrames(ReplySource& source, FrameDrawer& drawer, LoopSettings& settings) {
+    try {
+        DrawFrames(source, drawer, settings);
+    } catch (...) {
+        // The last frame drawn is still owed its picture; the failure is what gets told.
+        try {
+            drawer.Finish();
+        } catch (...) {
+        }
+        throw;
+    }
+    drawer.Finish();
+}
+
+}  // namespace vz::heatmap

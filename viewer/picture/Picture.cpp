@@ -1,0 +1,137 @@
+#include "viewer/picture/Picture.hpp"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <stdexcept>
+
+#include "viewer/picture/PixelFont.hpp"
+#include "viewer/picture/Png.hpp"
+#include "viewer/picture/RgbImage.hpp"
+
+namespace vz::heatmap {
+
+namespace {
+
+constexpr Rgb kPaper{255, 255, 255};
+constexpr Rgb kInk{0, 0, 0};
+
+Rgb CellColour(float reading, const Range& range) {
+    return ColourOf(reading, range).value_or(kNoReadingColour);
+}
+
+// The reading at (y, x) in cell units, cell centres at whole numbers: the four nearest centres
+// weighted bilinearly, those without a reading left out. Beyond the outer centres it is flat.
+float Interpolated(const Grid& grid, float y, float x) {
+    y = std::clamp(y, 0.0f, static_cast<float>(grid.rows - 1));
+    x = std::clamp(x, 0.0f, static_cast<float>(grid.columns - 1));
+    const size_t top = static_cast<size_t>(y), left = static_cast<size_t>(x);
+    const size_t bottom = std::min(top + 1, grid.rows - 1);
+    const size_t right = std::min(left + 1, grid.columns - 1);
+    const float down = y - static_cast<float>(top), across = x - static_cast<float>(left);
+    const float weights[] = {(1 - down) * (1 - across), (1 - down) * across, down * (1 - across),
+                             down * across};
+    const float readings[] = {grid.at(top, left), grid.at(top, right), grid.at(bottom, left),
+                              grid.at(bottom, right)};
+    float sum = 0, weight = 0;
+    for (size_t i = 0; i < 4; ++i) {
+        if (std::isnan(readings[i]) || weights[i] == 0) continue;
+        sum += weights[i] * readings[i];
+        weight += weights[i];
+    }
+    return weight > 0 ? sum / weight : NAN;
+}
+
+void PaintSquares(RgbImage& image, const Grid& grid, const Range& range, uint32_t scale) {
+    for (size_t row = 0; row < grid.rows; ++row) {
+        for (size_t column = 0; column < grid.columns; ++column) {
+            image.Fill(column * scale, row * scale, scale, scale,
+                       CellColour(grid.at(row, column), range));
+        }
+    }
+}
+
+void PaintSmooth(RgbImage& image, const Grid& grid, const Range& range, uint32_t scale) {
+    const float size = static_cast<float>(scale);
+    for (size_t y = 0; y < grid.rows * scale; ++y) {
+        for (size_t x = 0; x < grid.columns * scale; ++x) {
+            const float reading = Interpolated(grid, (static_cast<float>(y) + 0.5f) / size - 0.5f,
+                                               (static_cast<float>(x) + 0.5f) / size - 0.5f);
+            image.Set(x, y, CellColour(reading, range));
+        }
+    }
+}
+
+std::string Label(float value) {
+    char text[64];
+    const auto result = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed);
+    return result.ec == std::errc() ? std::string(text, result.ptr) : "";
+}
+
+// The bar's parts, in dots of the font: a gap, the bar, a gap, the labels, a margin.
+struct BarLayout {
+    size_t dot, left, barWidth, labelLeft, width;
+};
+
+BarLayout LayOutBar(size_t mapWidth, size_t height, const std::string& top,
+                    const std::string& bottom) {
+    BarLayout layout{};
+    layout.dot = std::max<size_t>(1, height / 96);
+    layout.left = mapWidth + 2 * layout.dot;
+    layout.barWidth = 4 * layout.dot;
+    layout.labelLeft = layout.left + layout.barWidth + 2 * layout.dot;
+    const size_t labels = std::max(TextWidth(top, layout.dot), TextWidth(bottom, layout.dot));
+    layout.width = layout.labelLeft + labels + 2 * layout.dot;
+    return layout;
+}
+
+void PaintBar(RgbImage& image, const BarLayout& layout, const std::string& top,
+              const std::string& bottom) {
+    const size_t height = image.height();
+    for (size_t y = 0; y < height; ++y) {
+        const float fraction = 1 - (static_cast<float>(y) + 0.5f) / static_cast<float>(height);
+        image.Fill(layout.left, y, layout.barWidth, 1, PaletteColour(fraction));
+    }
+    const size_t labelHeight = kGlyphRows * layout.dot;
+    if (height < 2 * labelHeight + layout.dot) return;  // too low for both: the bar alone
+    DrawText(image, layout.labelLeft, 0, top, layout.dot, kInk);
+    DrawText(image, layout.labelLeft, height - labelHeight, bottom, layout.dot, kInk);
+}
+
+}  // namespace
+
+std::string EncodeFramePng(const Grid& grid, const Range& range, uint32_t scale, bool smooth) {
+    if (scale < 1 || scale > kLargestScale) {
+        throw std::invalid_argument("a picture's scale is 1 to " + std::to_string(kLargestScale) +
+                                    " pixels per cell, not " + std::to_string(scale));
+    }
+    if (grid.rows == 0 || grid.columns == 0 || grid.cells.size() != grid.rows * grid.columns) {
+        throw std::invalid_argument("a picture of a grid without its cells");
+    }
+    const std::string top = Label(range.max), bottom = Label(range.min);
+    const size_t mapWidth = grid.columns * scale, height = grid.rows * scale;
+    const BarLayout bar = LayOutBar(mapWidth, height, top, bottom);
+    RgbImage image(bar.width, height, kPaper);
+    if (smooth) {
+        PaintSmooth(image, grid, range, scale);
+    } else {
+        PaintSquares(image, grid, range, scale);
+    }
+    PaintBar(image, bar, top, bottom);
+    return EncodePng(image);
+}
+
+Range PictureRange(const Grid& grid, const PictureSettings& settings) {
+    if (!settings.rangeAuto) return settings.range;
+    Range range{INFINITY, -INFINITY};
+    for (float reading : grid.cells) {
+        if (!std::isfinite(reading)) continue;
+        range.min = std::min(range.min, reading);
+        range.max = std::max(range.max, reading);
+    }
+    if (range.min > range.max) return settings.range;  // nothing to span
+    if (range.min == range.max) range.max = range.min + 1;
+    return range;
+}
+
+}  // namespace vz::heatmap

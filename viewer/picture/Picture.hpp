@@ -1,0 +1,34 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "viewer/frame/Grid.hpp"
+#include "viewer/frame/Palette.hpp"
+
+namespace vz::heatmap {
+
+// How frames become pictures.
+struct PictureSettings {
+    Range range;
+    bool rangeAuto = false;  // each picture spans its own frame's lowest and highest reading
+    uint32_t scale = 20;     // pixels per cell, on each side
+    bool smooth = false;     // bilinear between cell centres instead of squares
+};
+
+constexpr uint32_t kLargestScale = 100;
+
+// A cell with no reading (NaN) is painted this neutral grey, which the palette never reaches.
+constexpr Rgb kNoReadingColour{128, 128, 128};
+
+// The bytes of a PNG file (8-bit RGB) of the grid as drawn: each cell a square of scale x scale
+// pixels coloured by ColourOf over range, or, smooth, the readings interpolated bilinearly
+// between cell centres. Beside it, on white, the palette as a bar from range.max at the top to
+// range.min at the bottom, with both values written next to its ends. Throws
+// std::invalid_argument for a scale outside 1 to kLargestScale or a grid without its cells.
+std::string EncodeFramePng(const Grid& grid, const Range& range, uint32_t scale, bool smooth);
+
+// The range a picture of grid uses under settings.
+Range PictureRange(const Grid& grid, const PictureSettings& settings);
+
+}  // namespace vz::heatmap

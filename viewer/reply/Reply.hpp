@@ -1,0 +1,22 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+namespace vz::heatmap {
+
+// A reply that has grown this large without its end marker comes from a device gone wrong;
+// waiting longer would only use up memory.
+constexpr size_t kMaxReplyBytes = 1048576;
+
+// The readings of one complete reply: its last two characters cut, the rest split at "|",
+// every piece converted. A bad piece throws ReplyError (Readings.hpp). Works on the reply's own
+// bytes: one pass for the bars, no piece copied unless it needs std::stof.
+std::vector<float> ParseReply(const std::string& reply);
+
+// The same result, error and message by the letter of the steps: cut, split into strings,
+// convert them. Kept as the reference that ParseReply is tested against.
+std::vector<float> ParseReplyBySplit(const std::string& reply);
+
+}  // namespace vz::heatmap

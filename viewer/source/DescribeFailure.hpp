@@ -1,0 +1,12 @@
+#pragma once
+
+#include <exception>
+#include <string>
+
+namespace vz::heatmap {
+
+// One line, without the program's name, saying what failed: a failed transfer becomes the
+// device that stopped answering, everything else its own text.
+std::string DescribeFailure(const std::exception& failure, const std::string& device);
+
+}  // namespace vz::heatmap

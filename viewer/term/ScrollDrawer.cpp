@@ -1,0 +1,16 @@
+#include "viewer/term/ScrollDrawer.hpp"
+
+#include <stdexcept>
+
+#include "viewer/term/ShadeGlyphs.hpp"
+
+namespace vz::heatmap {
+
+void ScrollDrawer::Draw(const Frame& frame) {
+    DrawFrame(frame.readings, out_);
+    if (!out_) {
+        throw std::runtime_error("writing the frame to the output failed");
+    }
+}
+
+}  // namespace vz::heatmap
