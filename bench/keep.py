@@ -1,6 +1,6 @@
 """What keeping costs: the viewer's CPU at the sensor's pace with and without --record, the
 size of a recording, and how fast a replay runs beside the live poll loop. Run by bench/run,
-which builds what it needs first; prints the README's figures of keeping."""
+which builds what it needs first; prints the figures of keeping in docs/performance.md."""
 import datetime
 import os
 import signal

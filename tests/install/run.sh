@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Builds a small program against the library in every way the README offers and runs it:
+# Builds a small program against the library in every way docs/library.md offers and runs it:
 # the installed build through find_package and through pkg-config, the source tree through
-# add_subdirectory and through FetchContent from a git repository, and once a shared build.
+# add_subdirectory and through FetchContent from a git repository, and once a shared build;
+# and it compiles the README's example.
 set -euo pipefail
 build=$1 source=$2 consumer=$3 cxx=$4
 work=$(mktemp -d)
@@ -31,6 +32,11 @@ echo "== pkg-config"
 flags=$(PKG_CONFIG_PATH="$prefix/lib/pkgconfig" pkg-config --cflags --libs tavrel)
 "$cxx" -std=c++17 -o "$work/pc-consumer" "$consumer/consumer.cpp" $flags
 "$work/pc-consumer"
+
+echo "== the README's example, built as the README says"
+sed -n '/^```cpp$/,/^```$/{/^```/d;p}' "$source/README.md" >"$work/app.cpp"
+[ -s "$work/app.cpp" ] || { echo "the README shows no C++ example" >&2; exit 1; }
+"$cxx" -std=c++17 -Wall -Wextra -Werror -o "$work/app" "$work/app.cpp" $flags
 
 # The tree as it stands, uncommitted work included, becomes one commit of a throwaway
 # repository, so what is tested is what is on disk.
