@@ -33,23 +33,26 @@ function(tavrel_require)
   endif()
 endfunction()
 
-# Ends the configuration when anything is missing: one message for each missing dependency,
-# and with more than one, the line that installs them all.
+# Ends the configuration when anything is missing: one line for each missing dependency (a
+# plain notice, which CMake neither wraps nor follows with a call stack) and, with more than one,
+# the line that installs them all.
 function(tavrel_stop_if_missing)
   get_property(names GLOBAL PROPERTY TAVREL_MISSING_NAMES)
   get_property(packages GLOBAL PROPERTY TAVREL_MISSING_PACKAGES)
-  list(LENGTH names missing)
-  if(missing EQUAL 0)
+  if(NOT names)
     return()
-  elseif(missing EQUAL 1)
-    message(FATAL_ERROR "${names} not found: install it with `sudo apt-get install ${packages}`")
   endif()
   foreach(name package IN ZIP_LISTS names packages)
-    message(SEND_ERROR "${name} not found: install it with `sudo apt-get install ${package}`")
+    message(NOTICE "${name} not found: install it with `sudo apt-get install ${package}`")
   endforeach()
   list(REMOVE_DUPLICATES packages)
-  list(JOIN packages " " all)
-  message(FATAL_ERROR "install them all with `sudo apt-get install ${all}`")
+  list(LENGTH packages count)
+  if(count GREATER 1)
+    list(JOIN packages " " all)
+    message(NOTICE "Install them all with `sudo apt-get install ${all}`")
+  endif()
+  message(FATAL_ERROR "The programs cannot be built without the packages named above "
+                      "(-DTAVREL_BUILD_EXTRAS=OFF builds the library alone).")
 endfunction()
 
 tavrel_require(NAME pkg-config FIND PkgConfig PACKAGE pkg-config)

@@ -5,6 +5,13 @@ set(TAVREL_PACKAGE_MAINTAINER "Tavrel maintainers <maintainers@users.noreply.c-s
 set(TAVREL_PACKAGE_HOMEPAGE "https://c-seed-ebe4e6af.example/tavrel"
     CACHE STRING "Homepage field of the Debian package")
 
+# What the package carries, built alone by tools/package (cpack then builds nothing more).
+add_custom_target(tavrel_package_contents)
+add_dependencies(tavrel_package_contents tavrel)
+if(TAVREL_MAN_PAGES)
+  add_dependencies(tavrel_package_contents ${TAVREL_MAN_PROGRAMS} man_pages)
+endif()
+
 set(TAVREL_PACKAGE_DOC_DIR ${CMAKE_INSTALL_DATAROOTDIR}/doc/tavrel)
 install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION ${TAVREL_PACKAGE_DOC_DIR})
 
