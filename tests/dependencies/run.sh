@@ -11,6 +11,7 @@ if PKG_CONFIG_LIBDIR=$work/none cmake -S "$source" -B "$work/build" \
     echo "dependencies: the configuration went through without CLI11" >&2
     exit 1
 fi
+# shellcheck disable=SC2016 # the backticks are part of the messages
 expected='CLI11 not found: install it with `sudo apt-get install libcli11-dev`
 tinfo not found: install it with `sudo apt-get install libncurses-dev`
 cpp-httplib not found: install it with `sudo apt-get install libcpp-httplib-dev`
