@@ -354,6 +354,23 @@ TEST_F(LiveView, EveryWaitStillEndsOnQ) {
     }
 }
 
+TEST_F(LiveView, BadRepliesAreCountedBeforeTheFirstFrame) {
+    // With --keep-going a piece with more after its number is a bad reply; the good one is due
+    // a minute later.
+    testing_support::TempDir dir;
+    const std::string reply = testing_support::KnownReply();
+    const std::string bad = "21|22abc|\n@";
+    testing_support::WriteFile(dir / "r", "tavrel-recording 1\n2026-12-22T05:14:03.000000Z " +
+                                              std::to_string(bad.size()) + "\n" + bad +
+                                              "\n2026-12-22T05:15:03.000000Z " +
+                                              std::to_string(reply.size()) + "\n" + reply + "\n");
+    StartPane({HEATMAP_PATH, "--live", "--keep-going", "--replay", dir / "r"});
+    ASSERT_TRUE(tmux->WaitFor(std::regex("^waiting for the first frame  bad 1  \\(q quits\\)$")))
+        << tmux->Colours();
+    tmux->Type("q");
+    ExpectShellScreen("exited 0");
+}
+
 TEST_F(LiveView, ColourCellsOfTheKnownFrame) {
     Start({"--color", "always"});
     ASSERT_TRUE(tmux->WaitFor(std::regex("^frame [0-9]+ ")));
