@@ -175,7 +175,7 @@ TEST(PollLoop, KeepGoingSkipsBadRepliesAndCountsThem) {
 TEST(PollLoop, KeepGoingSkipsAPieceWithMoreThanItsNumber) {
     // Without --keep-going each reads as its leading number, as always.
     const std::vector<std::pair<std::string, float>> junk = {
-        {"22abc", 22},   {"30,5", 30},   {"22 33", 22},     {"1e", 1},
+        {"22abc", 22},     {"30,5", 30}, {"22 33", 22},     {"1e", 1},
         {"22\x1b[2J", 22}, {"21\r", 21}, {{"22\0", 3}, 22}, {"0x1p4z", 16}};
     // Whole numbers all, in the forms the conversion takes.
     const std::vector<std::string> whole = {" 22", "nan", "-inf", "0x1.6p4", "2.5e1", "-0"};

@@ -19,10 +19,10 @@ struct LoopSettings {
     // A bad reply (ReplyError, and with it a piece with anything after its number) is counted
     // and skipped.
     bool keepGoing = false;
-    ReplyObserver onReply;               // optional
+    ReplyObserver onReply;  // optional
     // Optional; told the count of bad replies after each one skipped, frame or no frame.
     std::function<void(uint64_t skipped)> onSkipped;
-    Flip flip = Flip::NONE;              // how the grid of each frame is turned
+    Flip flip = Flip::NONE;  // how the grid of each frame is turned
     Rotation rotation = Rotation::R0;
     // Optional; runs before each reply is asked for, and may change these settings (the live
     // view's keys) or wait (paused). False ends the run as if the source had no more.
