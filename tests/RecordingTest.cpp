@@ -237,6 +237,34 @@ TEST(Replay, KeepsTheRecordedPaceDividedBySpeed) {
     }
 }
 
+TEST(Replay, AVeryLongGapIsWaitedForNotSkipped) {
+    using Days = std::chrono::duration<int64_t, std::ratio<86400>>;
+    const struct {
+        const char* what;
+        WallTime first;
+        double speed;
+    } cases[] = {
+        // Further apart than the clock's nanoseconds reach.
+        {"300 years", kSomeTime - std::chrono::duration_cast<WallTime::duration>(Days(300 * 365)),
+         1},
+        {"107 days slowed down", kSomeTime - Days(107), kSlowestReplay},
+    };
+    for (const auto& c : cases) {
+        TempDir dir;
+        {
+            RecordingWriter writer(dir / "r", false);
+            writer.Write(kReply, c.first);
+            writer.Write(kReply, kSomeTime);
+        }
+        int asked = 0;
+        ReplayReplies replies(dir / "r", c.speed, [&asked] { return ++asked < 3; });
+        std::string reply;
+        ASSERT_TRUE(replies.Next(reply)) << c.what;
+        EXPECT_FALSE(replies.Next(reply)) << c.what << ": played at once";
+        EXPECT_EQ(asked, 3) << c.what;
+    }
+}
+
 TEST(IsoTime, WritesUtcWithTheDigitsAskedFor) {
     EXPECT_EQ(IsoTime(kSomeTime + 250ms, 3), "2026-12-22T05:14:03.250Z");
     EXPECT_EQ(IsoTime(kSomeTime + 250ms + 7us, 6), "2026-12-22T05:14:03.250007Z");
