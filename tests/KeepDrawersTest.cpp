@@ -13,6 +13,7 @@
 #include "app/Viewer.hpp"
 #include "cli/UsageError.hpp"
 #include "tests/support/DecodedPng.hpp"
+#include "tests/support/FilesLimited.hpp"
 #include "tests/support/Frames.hpp"
 #include "tests/support/TempDir.hpp"
 #include "viewer/keep/CsvDrawer.hpp"
@@ -148,6 +149,37 @@ TEST(Csv, AFileGetsItsHeaderOnlyWhenNewOrEmpty) {
         EXPECT_EQ(lines[1], lines[2]) << name;
     }
     EXPECT_THROW(CsvDrawer(dir / "no/folder.csv"), std::runtime_error);
+}
+
+TEST(Csv, ACutLastLineIsEndedFirstAndAFailureSaysWhy) {
+    TempDir dir;
+    const Frame frame = KnownFrame(0, 1);
+    CsvDrawer(dir / "cut.csv").Draw(frame);
+    const std::string whole = ReadFile(dir / "cut.csv");
+    WriteFile(dir / "cut.csv", whole.substr(0, whole.size() - 100));  // as a full disk leaves it
+    CsvDrawer(dir / "cut.csv").Draw(frame);
+    const std::vector<std::string> lines = Lines(ReadFile(dir / "cut.csv"));
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[1], Lines(whole)[1].substr(0, lines[1].size())) << "the cut line as it was";
+    EXPECT_EQ(lines[2], Lines(whole)[1]) << "the next row on a line of its own";
+
+    std::string error;
+    CsvDrawer full(dir / "full.csv");
+    testing_support::WithFilesLimitedTo(100, [&] {
+        try {
+            full.Draw(frame);
+        } catch (const std::runtime_error& e) {
+            error = e.what();
+        }
+    });
+    EXPECT_EQ(error, "writing the numbers to " + dir / "full.csv" + " failed: File too large");
+    try {
+        CsvDrawer(dir / "no/folder.csv");
+    } catch (const std::runtime_error& e) {
+        error = e.what();
+    }
+    EXPECT_EQ(error, "cannot write the numbers to " + dir / "no/folder.csv" +
+                         ": No such file or directory");
 }
 
 TEST(Snapshot, TheLastFrameIsWrittenWhenTheRunEnds) {

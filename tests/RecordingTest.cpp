@@ -10,6 +10,7 @@
 #include <chrono>
 
 #include "cli/UsageError.hpp"
+#include "tests/support/FilesLimited.hpp"
 #include "tests/support/Frames.hpp"
 #include "tests/support/TempDir.hpp"
 #include "util/WriteWhole.hpp"
@@ -24,6 +25,7 @@ using namespace vz::heatmap;
 using namespace std::chrono_literals;
 using testing_support::ReadFile;
 using testing_support::TempDir;
+using testing_support::WithFilesLimitedTo;
 using testing_support::WriteFile;
 
 namespace {
@@ -285,23 +287,6 @@ TEST(IsoTime, ReadsBackOnlyWhatItWrites) {
         EXPECT_EQ(ParseIsoTime(bad), std::nullopt) << bad;
     }
 }
-
-namespace {
-
-// Runs action with files limited to limit bytes, as a full disk would leave them.
-template <typename Action>
-void WithFilesLimitedTo(rlim_t limit, Action action) {
-    signal(SIGXFSZ, SIG_IGN);  // a write beyond the limit fails with EFBIG instead
-    rlimit saved{};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
-    rlimit limited = saved;
-    limited.rlim_cur = limit;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
-    action();
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &saved), 0);
-}
-
-}  // namespace
 
 TEST(WholeWrite, GoesOnAfterAShortWriteAndSaysWhyItStopped) {
     TempDir dir;
