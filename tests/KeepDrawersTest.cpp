@@ -6,6 +6,8 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <filesystem>
+#include <functional>
 #include <limits>
 #include <sstream>
 
@@ -237,6 +239,39 @@ TEST(Snapshot, TimestampedNamesNeverReplaceAnother) {
     EXPECT_EQ(second, "heatmap-20261222-051403-2.png");
     for (const std::string& name : {first, second})
         EXPECT_TRUE(DecodePng(ReadFile(dir / name)).ok) << name;
+}
+
+TEST(Snapshot, AFailedWriteKeepsTheOldPictureAndLeavesNothingBehind) {
+    TempDir dir;
+    const Frame frame = KnownFrame(0, 1);
+    WriteSnapshot(dir / "last.png", frame.grid, PictureSettings{});
+    const std::string old = ReadFile(dir / "last.png");
+    const std::string back = std::filesystem::current_path();
+    ASSERT_EQ(chdir(dir.path().c_str()), 0);  // where the live view's s key writes
+    const std::vector<std::pair<const char*, std::function<void()>>> writes = {
+        {"--snapshot", [&] { WriteSnapshot(dir / "last.png", frame.grid, PictureSettings{}); }},
+        {"--snapshot-every",
+         [&] { SnapshotSeriesDrawer(*FramePattern::Parse(dir / "f%d.png"), 1, {}).Draw(frame); }},
+        {"the s key", [&] { WriteTimestampedSnapshot(frame, PictureSettings{}); }},
+    };
+    for (const auto& [what, write] : writes) {
+        std::string error;
+        testing_support::WithFilesLimitedTo(old.size() / 2, [&] {
+            try {
+                write();
+            } catch (const std::runtime_error& e) {
+                error = e.what();
+            }
+        });
+        EXPECT_NE(error.find(" failed: File too large"), std::string::npos)
+            << what << ": " << error;
+        EXPECT_TRUE(ReadFile(dir / "last.png") == old) << what << ": the old picture is gone";
+        std::vector<std::string> left;
+        for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
+            left.push_back(entry.path().filename());
+        EXPECT_EQ(left, std::vector<std::string>{"last.png"}) << what;
+    }
+    ASSERT_EQ(chdir(back.c_str()), 0);
 }
 
 TEST(FramePattern, TakesOneNumberAndNoOtherConversion) {
