@@ -262,6 +262,52 @@ TEST(RecordAndReplay, BadKeepOptionsAreUsageErrors) {
     EXPECT_FALSE(Exists(dir / "f.png"));
 }
 
+TEST(KeepPrograms, APictureThatCannotBeMadeIsRefusedBeforeTheDeviceIsOpened) {
+    TempDir dir;
+    WriteFile(dir / "file", "");
+    ASSERT_EQ(mkdir((dir / "ro").c_str(), 0555), 0);
+    struct Case {
+        std::vector<std::string> args;
+        std::string picture, reason;
+    };
+    const Case cases[] = {
+        {{"--snapshot", dir / "missing/last.png"},
+         dir / "missing/last.png",
+         "No such file or directory"},
+        {{"--snapshot", dir / "file/last.png"}, dir / "file/last.png", "Not a directory"},
+        {{"--snapshot", dir / "missing/f%d.png", "--snapshot-every", "5"},
+         dir / "missing/f5.png",
+         "No such file or directory"},
+        {{"--snapshot", dir / "ro/last.png"}, dir / "ro/last.png", "Read-only file system"},
+    };
+    for (const Case& c : cases) {
+        Pty pty;
+        pty.Preset(termios2{});
+        std::vector<std::string> argv = {HEATMAP_PATH, "-d", pty.slavePath()};
+        argv.insert(argv.end(), c.args.begin(), c.args.end());
+        if (c.reason == "Read-only file system") {
+            // A folder of a read-only mount, in a mount namespace of the run's own (a mode
+            // 0555 folder would do without root, but root may write there).
+            if (geteuid() != 0) {
+                std::cout << "not root: no read-only mount made for " << c.picture << "\n";
+                continue;
+            }
+            argv.insert(argv.begin(),
+                        {"/usr/bin/unshare", "-m", "--propagation", "private", "sh", "-c",
+                         "mount -t tmpfs -o ro tmpfs \"$0\" && exec \"$@\"", dir / "ro"});
+        }
+        const Ran refused = RunProgram(argv);
+        if (c.reason == "Read-only file system" && refused.err.find("mount") != std::string::npos) {
+            std::cout << "no read-only mount made here: " << refused.err;
+            continue;
+        }
+        EXPECT_EQ(refused.status, 2) << c.picture;
+        EXPECT_EQ(refused.err,
+                  "heatmap: cannot write the picture " + c.picture + ": " + c.reason + "\n");
+        EXPECT_EQ(pty.Receive(300), "") << c.picture << ": the device was asked";
+    }
+}
+
 TEST(KeepPrograms, NumbersOnStandardOutputReplaceTheDrawing) {
     const Ran run = RunProgram({HEATMAP_DEMO_PATH, "--fps", "0", "--frames", "3", "--csv", "-"});
     ASSERT_EQ(run.status, 0) << run.err;
