@@ -70,6 +70,10 @@ void CheckKeepOptions(const ViewerOptions& options) {
 
 ReplyObserver BuildRecorder(const ViewerOptions& options) {
     if (options.record.empty()) return {};
+    // Into the sensor, the recording's "@" would be requests; said apart from other terminals.
+    if (options.replay.empty() && SameFile(options.record, options.device)) {
+        throw UsageError("cannot record to " + options.record + ": it is the device being read");
+    }
     auto writer = std::make_shared<RecordingWriter>(options.record, options.force);
     return [writer](const std::string& reply) {
         writer->Write(reply, std::chrono::system_clock::now());

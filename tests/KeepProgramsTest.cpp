@@ -7,15 +7,18 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <iostream>
 #include <optional>
 #include <sstream>
 #include <thread>
+#include <vector>
 
 #include "tests/support/ChildProcess.hpp"
 #include "tests/support/DecodedPng.hpp"
@@ -218,6 +221,104 @@ TEST(RecordAndReplay, ARunThatRecordedNothingLeavesWhatWasNoPlainFile) {
         struct stat info {};
         EXPECT_EQ(lstat(node.c_str(), &info), 0) << c.what << " was removed";
         EXPECT_EQ(info.st_mode & S_IFMT, c.type) << c.what;
+    }
+}
+
+// The names in a folder.
+std::vector<std::string> NamesIn(const std::string& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        names.push_back(entry.path().filename());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+TEST(RecordAndReplay, ARunEndedBeforeItsFirstReplyLeavesTheFileAsItWas) {
+    struct Case {
+        const char* how;
+        bool deviceThere;
+        int signal;  // sent while the first reply is awaited; 0 for none
+    };
+    const Case cases[] = {
+        {"a missing device", false, 0},
+        {"SIGTERM", true, SIGTERM},
+        {"SIGINT", true, SIGINT},
+    };
+    for (const Case& c : cases) {
+        for (bool existing : {false, true}) {
+            SCOPED_TRACE(std::string(c.how) + (existing ? ", --force over a recording" : ""));
+            TempDir dir;
+            if (existing) WriteFile(dir / "r", "keep");
+            Pty pty;
+            pty.Preset(termios2{});
+            std::vector<std::string> argv = {HEATMAP_PATH, "-d",
+                                             c.deviceThere ? pty.slavePath() : dir / "none",
+                                             "--record", dir / "r"};
+            if (existing) argv.push_back("--force");
+            ChildProcess heatmap(argv);
+            if (c.deviceThere) {
+                ASSERT_EQ(pty.Receive(), "@");
+                heatmap.Signal(c.signal);
+            }
+            const std::optional<int> status = heatmap.WaitForExit(10s);
+            ASSERT_TRUE(status);
+            EXPECT_TRUE(c.signal == 0 ? WIFEXITED(*status) && WEXITSTATUS(*status) == 1
+                                      : WIFSIGNALED(*status) && WTERMSIG(*status) == c.signal)
+                << *status << " " << heatmap.Err();
+            EXPECT_EQ(NamesIn(dir.path()),
+                      existing ? std::vector<std::string>{"r"} : std::vector<std::string>{});
+            if (existing) {
+                EXPECT_EQ(ReadFile(dir / "r"), "keep");
+            }
+        }
+    }
+}
+
+TEST(RecordAndReplay, ASecondRunIsRefusedTheFileTheFirstRecordsTo) {
+    TempDir dir;
+    Pty first, second;
+    first.Preset(termios2{});
+    second.Preset(termios2{});
+    ChildProcess recording({HEATMAP_PATH, "-d", first.slavePath(), "--record", dir / "r"});
+    ASSERT_EQ(first.Receive(), "@");
+    first.Send(testing_support::KnownReply(0));
+    ASSERT_EQ(first.Receive(), "@") << "the first reply was drawn, and recorded";
+    const Ran refused =
+        RunProgram({HEATMAP_PATH, "-d", second.slavePath(), "--record", dir / "r", "--force"});
+    EXPECT_EQ(refused.status, 2);
+    EXPECT_EQ(refused.err,
+              "heatmap: cannot record to " + dir / "r" + ": another run is recording to it\n");
+    EXPECT_EQ(second.Receive(300), "") << "the device was asked";
+    first.Send(testing_support::KnownReply(1));
+    ASSERT_EQ(first.Receive(), "@");
+    recording.Signal(SIGTERM);
+    ASSERT_TRUE(recording.WaitForExit(10s));
+    const std::vector<Record> records = ReadRecords(dir / "r");
+    ASSERT_EQ(records.size(), 2u);
+    EXPECT_EQ(records[1].bytes, testing_support::KnownReply(1));
+    EXPECT_EQ(NamesIn(dir.path()), std::vector<std::string>{"r"});
+}
+
+TEST(RecordAndReplay, ATerminalIsNeverRecordedTo) {
+    Pty device, other;
+    device.Preset(termios2{});
+    other.Preset(termios2{});
+    const struct {
+        std::string target, reason;
+    } cases[] = {
+        {device.slavePath(), "it is the device being read"},
+        {other.slavePath(), "it is a terminal"},
+    };
+    for (const auto& c : cases) {
+        const Ran refused =
+            RunProgram({HEATMAP_PATH, "-d", device.slavePath(), "--record", c.target, "--force"});
+        EXPECT_EQ(refused.status, 2) << c.target;
+        EXPECT_EQ(refused.err, "heatmap: cannot record to " + c.target + ": " + c.reason + "\n");
+        EXPECT_EQ(device.Receive(300), "") << c.target << ": written to the device";
+        EXPECT_EQ(other.Receive(0), "") << c.target << ": written to the other terminal";
+        struct stat info {};
+        EXPECT_EQ(stat(c.target.c_str(), &info), 0);
+        EXPECT_TRUE(S_ISCHR(info.st_mode)) << c.target << " was replaced";
     }
 }
 
