@@ -327,6 +327,10 @@ TEST_F(LiveView, SilentDeviceStillEndsOnQAndOnTerm) {
 
 TEST_F(LiveView, EveryWaitStillEndsOnQ) {
     testing_support::TempDir dir;
+    // A device whose output is stopped, as flow control stops it: the request cannot go out.
+    Pty stopped;
+    const UniqueFd held(open(stopped.slavePath().c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC));
+    ASSERT_EQ(ioctl(held.get(), TCXONC, TCOOFF), 0);
     struct Case {
         const char* what;
         std::vector<std::string> options;
@@ -337,6 +341,9 @@ TEST_F(LiveView, EveryWaitStillEndsOnQ) {
          {"--reconnect", "-d", dir / "missing"},
          "^waiting for the first frame"},
         {"a replay's record due a minute later", {"--replay", dir / "gap"}, "^frame 1 "},
+        {"a request the device does not take",
+         {"-d", stopped.slavePath()},
+         "^waiting for the first frame"},
     };
     const std::string reply = testing_support::KnownReply();
     const std::string record = " " + std::to_string(reply.size()) + "\n" + reply + "\n";
