@@ -254,7 +254,9 @@ TEST(Snapshot, AFailedWriteKeepsTheOldPictureAndLeavesNothingBehind) {
          [&] { SnapshotSeriesDrawer(*FramePattern::Parse(dir / "f%d.png"), 1, {}).Draw(frame); }},
         {"the s key", [&] { WriteTimestampedSnapshot(frame, PictureSettings{}); }},
     };
-    for (const auto& [what, write] : writes) {
+    for (const auto& entry : writes) {
+        const char* what = entry.first;
+        const std::function<void()>& write = entry.second;
         std::string error;
         testing_support::WithFilesLimitedTo(old.size() / 2, [&] {
             try {
