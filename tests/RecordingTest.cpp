@@ -246,9 +246,8 @@ TEST(Replay, AVeryLongGapIsWaitedForNotSkipped) {
         WallTime first;
         double speed;
     } cases[] = {
-        // Further apart than the clock's nanoseconds reach.
-        {"300 years", kSomeTime - std::chrono::duration_cast<WallTime::duration>(Days(300 * 365)),
-         1},
+        // Further apart than the clock's nanoseconds reach (each half of it does).
+        {"300 years", kSomeTime - Days(150 * 365) - Days(150 * 365), 1},
         {"107 days slowed down", kSomeTime - Days(107), kSlowestReplay},
     };
     for (const auto& c : cases) {
