@@ -122,7 +122,7 @@ TEST(HeatmapLine, ARequestTheDeviceDoesNotTakeEndsTheRun) {
         StoppedPty pty;
         std::vector<std::string> argv = {HEATMAP_PATH, "-d", pty.slavePath()};
         argv.insert(argv.end(), c.options.begin(), c.options.end());
-        ChildProcess heatmap(argv);
+        ChildProcess heatmap(argv, testing_support::InterruptibleChild);
         ASSERT_TRUE(WaitFor([&] { return HoldsOpen(heatmap.pid(), pty.slavePath()); }, 5s));
         if (c.signal != 0) heatmap.Signal(c.signal);
         const std::optional<int> status = heatmap.WaitForExit(c.signal != 0 ? 2s : 10s);

@@ -255,7 +255,7 @@ TEST(RecordAndReplay, ARunEndedBeforeItsFirstReplyLeavesTheFileAsItWas) {
                                              c.deviceThere ? pty.slavePath() : dir / "none",
                                              "--record", dir / "r"};
             if (existing) argv.push_back("--force");
-            ChildProcess heatmap(argv);
+            ChildProcess heatmap(argv, testing_support::InterruptibleChild);
             if (c.deviceThere) {
                 ASSERT_EQ(pty.Receive(), "@");
                 heatmap.Signal(c.signal);
