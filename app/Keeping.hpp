@@ -14,7 +14,7 @@ constexpr const char* kStandardOutputName = "-";
 
 // The checks between the options of keeping that the command line cannot make, before
 // anything is opened: a --snapshot-every pattern without its one number, --record onto the
-// file being replayed. Throws UsageError.
+// file being replayed, a picture whose folder is missing or read-only. Throws UsageError.
 void CheckKeepOptions(const ViewerOptions& options);
 
 // The reply hook of --record, which makes the recording at once (and refuses an existing one

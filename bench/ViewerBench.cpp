@@ -49,6 +49,15 @@ void BM_ParseReply(benchmark::State& state) {
 }
 BENCHMARK(BM_ParseReply)->Arg(1)->Arg(10);
 
+// The parse of --keep-going, which also refuses anything after a piece's number.
+void BM_ParseReplyStrictly(benchmark::State& state) {
+    const std::string reply = Reply(static_cast<int>(state.range(0)));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(ParseReplyStrictly(reply));
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * reply.size()));
+}
+BENCHMARK(BM_ParseReplyStrictly)->Arg(1)->Arg(10);
+
 void BM_ParseReplyBySplit(benchmark::State& state) {
     const std::string reply = Reply(static_cast<int>(state.range(0)));
     for (auto _ : state)

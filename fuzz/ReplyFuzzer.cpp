@@ -2,7 +2,7 @@
 // and drawing. The only failure allowed is the viewer's own report of a bad reading; anything
 // drawn must be made of the five glyphs and line ends, at most 24 lines of 32 cells. The
 // in-place parse must agree with the steps taken by the letter, bit for bit and message for
-// message.
+// message; the strict parse of --keep-going refuses all that and more, and reads the rest alike.
 #include <cstdint>
 #include <cstdlib>
 #include <sstream>
@@ -54,6 +54,10 @@ void CheckBothParses(const std::string& reply) {
     const testing_support::Outcome reference = OutcomeOf(ParseReplyBySplit, reply);
     Require(fast.error == reference.error);
     Require(testing_support::SameBits(fast.readings, reference.readings));
+    // The strict parse of --keep-going refuses more, and otherwise reads the same.
+    const testing_support::Outcome strict = OutcomeOf(ParseReplyStrictly, reply);
+    Require(fast.error.empty() || !strict.error.empty());
+    Require(!strict.error.empty() || testing_support::SameBits(strict.readings, fast.readings));
 }
 
 }  // namespace

@@ -9,9 +9,13 @@ namespace vz::heatmap {
 namespace {
 
 std::atomic<bool> stopRequested{false};
+std::atomic<int> stopSignal{0};
 static_assert(std::atomic<bool>::is_always_lock_free, "set from a signal handler");
+static_assert(std::atomic<int>::is_always_lock_free, "set from a signal handler");
 
-void RequestStop(int) {
+void RequestStop(int signal) {
+    int none = 0;
+    stopSignal.compare_exchange_strong(none, signal);
     stopRequested = true;
 }
 
@@ -29,6 +33,20 @@ const std::atomic<bool>& StopOnSignals() {
     sigemptyset(&ignore.sa_mask);
     sigaction(SIGPIPE, &ignore, nullptr);
     return stopRequested;
+}
+
+int StopSignal() {
+    return stopSignal;
+}
+
+void EndByStopSignal() {
+    const int signal = stopSignal;
+    if (signal != SIGINT && signal != SIGHUP) return;
+    struct sigaction byDefault {};
+    byDefault.sa_handler = SIG_DFL;
+    sigemptyset(&byDefault.sa_mask);
+    sigaction(signal, &byDefault, nullptr);
+    raise(signal);
 }
 
 }  // namespace vz::heatmap

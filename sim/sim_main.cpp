@@ -53,5 +53,6 @@ int main(int argc, char** argv) {
     } catch (const std::exception& e) {
         return ReportFailure("heatmap-sim", e.what(), 1);
     }
+    EndByStopSignal();  // the link is gone by now
     return 0;
 }

@@ -1,8 +1,12 @@
 #include <Tavrel/Ports.hpp>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <optional>
 
@@ -13,12 +17,27 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The first line of a sysfs attribute, or empty when there is none.
+// What is read of an attribute at most: the page that sysfs itself fills.
+constexpr size_t kAttributeBytes = 4096;
+
+// The first line of a sysfs attribute, or empty when there is none. Only a plain file is read,
+// and only its first page: a tree handed in may hold a FIFO that nobody writes, a device that
+// never ends (/dev/zero) or a file of any size.
 std::string Attribute(const fs::path& file) {
-    std::ifstream in(file);
-    std::string line;
-    std::getline(in, line);
-    return line;
+    const int fd = open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) return {};
+    std::string text;
+    struct stat info {};
+    if (fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) {
+        text.resize(kAttributeBytes);
+        ssize_t got = -1;
+        do {
+            got = read(fd, text.data(), text.size());
+        } while (got < 0 && errno == EINTR);
+        text.resize(got > 0 ? static_cast<size_t>(got) : 0);
+    }
+    close(fd);
+    return text.substr(0, text.find('\n'));
 }
 
 // The last part of where a link of a device directory points ("driver", "subsystem"), or

@@ -9,9 +9,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <fcntl.h>
+#include <sys/ioctl.h>
+
 #include <algorithm>
 #include <chrono>
 #include <csignal>
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <thread>
@@ -80,7 +84,74 @@ void SeeTreesAsTheMachine(const std::string& sys, const std::string& dev) {
         testing_support::ChildFailed("bind the fake /dev");
 }
 
+// A pseudo-terminal whose output is stopped, as flow control stops it: a write to its slave
+// waits until the test lets it go on.
+struct StoppedPty : RawPty {
+    StoppedPty() : held(open(slavePath().c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC)) {
+        ioctl(held.get(), TCXONC, TCOOFF);
+    }
+    void GoOn() const { ioctl(held.get(), TCXONC, TCOON); }
+    UniqueFd held;
+};
+
+// True once process pid has path open.
+bool HoldsOpen(pid_t pid, const std::string& path) {
+    const std::string folder = "/proc/" + std::to_string(pid) + "/fd";
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
+        if (std::filesystem::read_symlink(entry.path(), error) == path) return true;
+    }
+    return false;
+}
+
 }  // namespace
+
+TEST(HeatmapLine, ARequestTheDeviceDoesNotTakeEndsTheRun) {
+    testing_support::TempDir dir;
+    const struct {
+        const char* what;
+        std::vector<std::string> options;
+        int signal;  // sent once the device is open; 0 for none
+    } cases[] = {
+        {"alone", {}, 0},
+        {"SIGTERM, with a picture due", {"--snapshot", dir / "p.png"}, SIGTERM},
+        {"SIGINT, with a picture due", {"--snapshot", dir / "p.png"}, SIGINT},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        StoppedPty pty;
+        std::vector<std::string> argv = {HEATMAP_PATH, "-d", pty.slavePath()};
+        argv.insert(argv.end(), c.options.begin(), c.options.end());
+        ChildProcess heatmap(argv, testing_support::InterruptibleChild);
+        ASSERT_TRUE(WaitFor([&] { return HoldsOpen(heatmap.pid(), pty.slavePath()); }, 5s));
+        if (c.signal != 0) heatmap.Signal(c.signal);
+        const std::optional<int> status = heatmap.WaitForExit(c.signal != 0 ? 2s : 10s);
+        ASSERT_TRUE(status) << "still in the request";
+        if (c.signal != 0) {
+            EXPECT_TRUE(WIFSIGNALED(*status) && WTERMSIG(*status) == c.signal) << *status;
+            continue;
+        }
+        EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 1) << *status;
+        EXPECT_EQ(heatmap.Err(), "heatmap: \"" + pty.slavePath() +
+                                     "\" does not take the request: it has taken nothing for 3 s "
+                                     "(it does not read, or flow control holds the line)\n");
+        EXPECT_EQ(heatmap.Out(), "");
+    }
+}
+
+TEST(HeatmapLine, ARequestTheDeviceDoesNotTakeIsALossWithReconnect) {
+    StoppedPty pty;
+    ChildProcess heatmap({HEATMAP_PATH, "--reconnect", "-d", pty.slavePath(), "--frames", "1"});
+    ASSERT_TRUE(WaitFor([&] { return LinesIn(heatmap.Err()) == 1; }, 10s)) << heatmap.Err();
+    EXPECT_EQ(heatmap.Err(), "heatmap: waiting for " + pty.slavePath() + ": \"" + pty.slavePath() +
+                                 "\" does not take the request: it has taken nothing for 3 s (it "
+                                 "does not read, or flow control holds the line)\n");
+    pty.GoOn();
+    ASSERT_EQ(pty.Receive(3000), "@") << "asked again once the device takes it";
+    pty.Send(KnownReply());
+    EXPECT_EQ(heatmap.ExitCode(5s), 0) << heatmap.Err();
+    EXPECT_EQ(heatmap.Out(), KnownDrawing());
+}
 
 TEST(HeatmapLine, ListPortsPrintsTheMachinesSerialPorts) {
     if (auto reason = testing_support::SandboxedProgram::Unavailable()) GTEST_SKIP() << *reason;

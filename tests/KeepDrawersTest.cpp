@@ -6,6 +6,8 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <filesystem>
+#include <functional>
 #include <limits>
 #include <sstream>
 
@@ -13,6 +15,7 @@
 #include "app/Viewer.hpp"
 #include "cli/UsageError.hpp"
 #include "tests/support/DecodedPng.hpp"
+#include "tests/support/FilesLimited.hpp"
 #include "tests/support/Frames.hpp"
 #include "tests/support/TempDir.hpp"
 #include "viewer/keep/CsvDrawer.hpp"
@@ -150,6 +153,37 @@ TEST(Csv, AFileGetsItsHeaderOnlyWhenNewOrEmpty) {
     EXPECT_THROW(CsvDrawer(dir / "no/folder.csv"), std::runtime_error);
 }
 
+TEST(Csv, ACutLastLineIsEndedFirstAndAFailureSaysWhy) {
+    TempDir dir;
+    const Frame frame = KnownFrame(0, 1);
+    CsvDrawer(dir / "cut.csv").Draw(frame);
+    const std::string whole = ReadFile(dir / "cut.csv");
+    WriteFile(dir / "cut.csv", whole.substr(0, whole.size() - 100));  // as a full disk leaves it
+    CsvDrawer(dir / "cut.csv").Draw(frame);
+    const std::vector<std::string> lines = Lines(ReadFile(dir / "cut.csv"));
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[1], Lines(whole)[1].substr(0, lines[1].size())) << "the cut line as it was";
+    EXPECT_EQ(lines[2], Lines(whole)[1]) << "the next row on a line of its own";
+
+    std::string error;
+    CsvDrawer full(dir / "full.csv");
+    testing_support::WithFilesLimitedTo(100, [&] {
+        try {
+            full.Draw(frame);
+        } catch (const std::runtime_error& e) {
+            error = e.what();
+        }
+    });
+    EXPECT_EQ(error, "writing the numbers to " + dir / "full.csv" + " failed: File too large");
+    try {
+        CsvDrawer(dir / "no/folder.csv");
+    } catch (const std::runtime_error& e) {
+        error = e.what();
+    }
+    EXPECT_EQ(error, "cannot write the numbers to " + dir / "no/folder.csv" +
+                         ": No such file or directory");
+}
+
 TEST(Snapshot, TheLastFrameIsWrittenWhenTheRunEnds) {
     TempDir dir;
     SnapshotDrawer drawer(dir / "last.png", PictureSettings{});
@@ -205,6 +239,41 @@ TEST(Snapshot, TimestampedNamesNeverReplaceAnother) {
     EXPECT_EQ(second, "heatmap-20261222-051403-2.png");
     for (const std::string& name : {first, second})
         EXPECT_TRUE(DecodePng(ReadFile(dir / name)).ok) << name;
+}
+
+TEST(Snapshot, AFailedWriteKeepsTheOldPictureAndLeavesNothingBehind) {
+    TempDir dir;
+    const Frame frame = KnownFrame(0, 1);
+    WriteSnapshot(dir / "last.png", frame.grid, PictureSettings{});
+    const std::string old = ReadFile(dir / "last.png");
+    const std::string back = std::filesystem::current_path();
+    ASSERT_EQ(chdir(dir.path().c_str()), 0);  // where the live view's s key writes
+    const std::vector<std::pair<const char*, std::function<void()>>> writes = {
+        {"--snapshot", [&] { WriteSnapshot(dir / "last.png", frame.grid, PictureSettings{}); }},
+        {"--snapshot-every",
+         [&] { SnapshotSeriesDrawer(*FramePattern::Parse(dir / "f%d.png"), 1, {}).Draw(frame); }},
+        {"the s key", [&] { WriteTimestampedSnapshot(frame, PictureSettings{}); }},
+    };
+    for (const auto& entry : writes) {
+        const char* what = entry.first;
+        const std::function<void()>& write = entry.second;
+        std::string error;
+        testing_support::WithFilesLimitedTo(old.size() / 2, [&] {
+            try {
+                write();
+            } catch (const std::runtime_error& e) {
+                error = e.what();
+            }
+        });
+        EXPECT_NE(error.find(" failed: File too large"), std::string::npos)
+            << what << ": " << error;
+        EXPECT_TRUE(ReadFile(dir / "last.png") == old) << what << ": the old picture is gone";
+        std::vector<std::string> left;
+        for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
+            left.push_back(entry.path().filename());
+        EXPECT_EQ(left, std::vector<std::string>{"last.png"}) << what;
+    }
+    ASSERT_EQ(chdir(back.c_str()), 0);
 }
 
 TEST(FramePattern, TakesOneNumberAndNoOtherConversion) {

@@ -7,15 +7,18 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <iostream>
 #include <optional>
 #include <sstream>
 #include <thread>
+#include <vector>
 
 #include "tests/support/ChildProcess.hpp"
 #include "tests/support/DecodedPng.hpp"
@@ -221,6 +224,104 @@ TEST(RecordAndReplay, ARunThatRecordedNothingLeavesWhatWasNoPlainFile) {
     }
 }
 
+// The names in a folder.
+std::vector<std::string> NamesIn(const std::string& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        names.push_back(entry.path().filename());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+TEST(RecordAndReplay, ARunEndedBeforeItsFirstReplyLeavesTheFileAsItWas) {
+    struct Case {
+        const char* how;
+        bool deviceThere;
+        int signal;  // sent while the first reply is awaited; 0 for none
+    };
+    const Case cases[] = {
+        {"a missing device", false, 0},
+        {"SIGTERM", true, SIGTERM},
+        {"SIGINT", true, SIGINT},
+    };
+    for (const Case& c : cases) {
+        for (bool existing : {false, true}) {
+            SCOPED_TRACE(std::string(c.how) + (existing ? ", --force over a recording" : ""));
+            TempDir dir;
+            if (existing) WriteFile(dir / "r", "keep");
+            Pty pty;
+            pty.Preset(termios2{});
+            std::vector<std::string> argv = {HEATMAP_PATH, "-d",
+                                             c.deviceThere ? pty.slavePath() : dir / "none",
+                                             "--record", dir / "r"};
+            if (existing) argv.push_back("--force");
+            ChildProcess heatmap(argv, testing_support::InterruptibleChild);
+            if (c.deviceThere) {
+                ASSERT_EQ(pty.Receive(), "@");
+                heatmap.Signal(c.signal);
+            }
+            const std::optional<int> status = heatmap.WaitForExit(10s);
+            ASSERT_TRUE(status);
+            EXPECT_TRUE(c.signal == 0 ? WIFEXITED(*status) && WEXITSTATUS(*status) == 1
+                                      : WIFSIGNALED(*status) && WTERMSIG(*status) == c.signal)
+                << *status << " " << heatmap.Err();
+            EXPECT_EQ(NamesIn(dir.path()),
+                      existing ? std::vector<std::string>{"r"} : std::vector<std::string>{});
+            if (existing) {
+                EXPECT_EQ(ReadFile(dir / "r"), "keep");
+            }
+        }
+    }
+}
+
+TEST(RecordAndReplay, ASecondRunIsRefusedTheFileTheFirstRecordsTo) {
+    TempDir dir;
+    Pty first, second;
+    first.Preset(termios2{});
+    second.Preset(termios2{});
+    ChildProcess recording({HEATMAP_PATH, "-d", first.slavePath(), "--record", dir / "r"});
+    ASSERT_EQ(first.Receive(), "@");
+    first.Send(testing_support::KnownReply(0));
+    ASSERT_EQ(first.Receive(), "@") << "the first reply was drawn, and recorded";
+    const Ran refused =
+        RunProgram({HEATMAP_PATH, "-d", second.slavePath(), "--record", dir / "r", "--force"});
+    EXPECT_EQ(refused.status, 2);
+    EXPECT_EQ(refused.err,
+              "heatmap: cannot record to " + dir / "r" + ": another run is recording to it\n");
+    EXPECT_EQ(second.Receive(300), "") << "the device was asked";
+    first.Send(testing_support::KnownReply(1));
+    ASSERT_EQ(first.Receive(), "@");
+    recording.Signal(SIGTERM);
+    ASSERT_TRUE(recording.WaitForExit(10s));
+    const std::vector<Record> records = ReadRecords(dir / "r");
+    ASSERT_EQ(records.size(), 2u);
+    EXPECT_EQ(records[1].bytes, testing_support::KnownReply(1));
+    EXPECT_EQ(NamesIn(dir.path()), std::vector<std::string>{"r"});
+}
+
+TEST(RecordAndReplay, ATerminalIsNeverRecordedTo) {
+    Pty device, other;
+    device.Preset(termios2{});
+    other.Preset(termios2{});
+    const struct {
+        std::string target, reason;
+    } cases[] = {
+        {device.slavePath(), "it is the device being read"},
+        {other.slavePath(), "it is a terminal"},
+    };
+    for (const auto& c : cases) {
+        const Ran refused =
+            RunProgram({HEATMAP_PATH, "-d", device.slavePath(), "--record", c.target, "--force"});
+        EXPECT_EQ(refused.status, 2) << c.target;
+        EXPECT_EQ(refused.err, "heatmap: cannot record to " + c.target + ": " + c.reason + "\n");
+        EXPECT_EQ(device.Receive(300), "") << c.target << ": written to the device";
+        EXPECT_EQ(other.Receive(0), "") << c.target << ": written to the other terminal";
+        struct stat info {};
+        EXPECT_EQ(stat(c.target.c_str(), &info), 0);
+        EXPECT_TRUE(S_ISCHR(info.st_mode)) << c.target << " was replaced";
+    }
+}
+
 TEST(RecordAndReplay, BadKeepOptionsAreUsageErrors) {
     TempDir dir;
     WriteFile(dir / "r", "tavrel-recording 1\n");
@@ -260,6 +361,52 @@ TEST(RecordAndReplay, BadKeepOptionsAreUsageErrors) {
         EXPECT_EQ(run.out, "");
     }
     EXPECT_FALSE(Exists(dir / "f.png"));
+}
+
+TEST(KeepPrograms, APictureThatCannotBeMadeIsRefusedBeforeTheDeviceIsOpened) {
+    TempDir dir;
+    WriteFile(dir / "file", "");
+    ASSERT_EQ(mkdir((dir / "ro").c_str(), 0555), 0);
+    struct Case {
+        std::vector<std::string> args;
+        std::string picture, reason;
+    };
+    const Case cases[] = {
+        {{"--snapshot", dir / "missing/last.png"},
+         dir / "missing/last.png",
+         "No such file or directory"},
+        {{"--snapshot", dir / "file/last.png"}, dir / "file/last.png", "Not a directory"},
+        {{"--snapshot", dir / "missing/f%d.png", "--snapshot-every", "5"},
+         dir / "missing/f5.png",
+         "No such file or directory"},
+        {{"--snapshot", dir / "ro/last.png"}, dir / "ro/last.png", "Read-only file system"},
+    };
+    for (const Case& c : cases) {
+        Pty pty;
+        pty.Preset(termios2{});
+        std::vector<std::string> argv = {HEATMAP_PATH, "-d", pty.slavePath()};
+        argv.insert(argv.end(), c.args.begin(), c.args.end());
+        if (c.reason == "Read-only file system") {
+            // A folder of a read-only mount, in a mount namespace of the run's own (a mode
+            // 0555 folder would do without root, but root may write there).
+            if (geteuid() != 0) {
+                std::cout << "not root: no read-only mount made for " << c.picture << "\n";
+                continue;
+            }
+            argv.insert(argv.begin(),
+                        {"/usr/bin/unshare", "-m", "--propagation", "private", "sh", "-c",
+                         "mount -t tmpfs -o ro tmpfs \"$0\" && exec \"$@\"", dir / "ro"});
+        }
+        const Ran refused = RunProgram(argv);
+        if (c.reason == "Read-only file system" && refused.err.find("mount") != std::string::npos) {
+            std::cout << "no read-only mount made here: " << refused.err;
+            continue;
+        }
+        EXPECT_EQ(refused.status, 2) << c.picture;
+        EXPECT_EQ(refused.err,
+                  "heatmap: cannot write the picture " + c.picture + ": " + c.reason + "\n");
+        EXPECT_EQ(pty.Receive(300), "") << c.picture << ": the device was asked";
+    }
 }
 
 TEST(KeepPrograms, NumbersOnStandardOutputReplaceTheDrawing) {

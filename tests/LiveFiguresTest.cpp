@@ -92,6 +92,27 @@ TEST(StatusLine, SaysTheFiguresWithOneDecimal) {
               "frame 1  0.0 fps  min 10.0  max 40.0 (r0 c5)  mean 27.8  bad 0");
 }
 
+TEST(StatusLine, HugeValuesAreShownBriefly) {
+    const struct {
+        float min, max;
+        double mean;
+        const char* figures;
+    } cases[] = {
+        {-273.1f, 999999.9f, 5, "min -273.1  max 999999.9 (r0 c0)  mean 5.0"},
+        {3.4e38f, 3.4e38f, 3.4e38, "min 3.4e+38  max 3.4e+38 (r0 c0)  mean 3.4e+38"},
+        {-3.4e38f, 1e6f, -1.7e38, "min -3.4e+38  max 1e+06 (r0 c0)  mean -1.7e+38"},
+    };
+    for (const auto& c : cases) {
+        FrameStats stats;
+        stats.count = 2;
+        stats.min = c.min;
+        stats.max = c.max;
+        stats.mean = c.mean;
+        EXPECT_EQ(StatusLine(stats, StatusFacts{1, 0, 0}),
+                  std::string("frame 1  0.0 fps  ") + c.figures + "  bad 0");
+    }
+}
+
 TEST(StatusLine, LegendNamesEachShadesBand) {
     EXPECT_EQ(GlyphLegend(),
               "\u2591 20\u201325 \u2592 25\u201329 \u2593 29\u201333 \u2588 33\u201337  blank = "

@@ -103,6 +103,15 @@ TEST(LiveScreen, TheGridTheStatusAndTheLegendInPlace) {
     EXPECT_EQ(terminal.Shown(), InPlace(lines));
 }
 
+TEST(LiveScreen, BadRepliesAreCountedBeforeTheFirstFrame) {
+    ScreenTerminal terminal(40, 120);
+    LiveScreen screen(Controls(), CellLook{}, FrameRange(Range{}, false), terminal.slave);
+    screen.ShowWaiting();
+    EXPECT_EQ(terminal.Shown(), InPlace({"waiting for the first frame  (q quits)"}));
+    screen.ShowSkipped(3);
+    EXPECT_EQ(terminal.Shown(), InPlace({"waiting for the first frame  bad 3  (q quits)"}));
+}
+
 TEST(LiveScreen, ASmallTerminalGetsWhatFits) {
     ScreenTerminal terminal(3, 10);
     LiveScreen screen(Controls(), CellLook{}, FrameRange(Range{}, false), terminal.slave);

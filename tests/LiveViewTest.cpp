@@ -327,6 +327,10 @@ TEST_F(LiveView, SilentDeviceStillEndsOnQAndOnTerm) {
 
 TEST_F(LiveView, EveryWaitStillEndsOnQ) {
     testing_support::TempDir dir;
+    // A device whose output is stopped, as flow control stops it: the request cannot go out.
+    Pty stopped;
+    const UniqueFd held(open(stopped.slavePath().c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC));
+    ASSERT_EQ(ioctl(held.get(), TCXONC, TCOOFF), 0);
     struct Case {
         const char* what;
         std::vector<std::string> options;
@@ -337,6 +341,9 @@ TEST_F(LiveView, EveryWaitStillEndsOnQ) {
          {"--reconnect", "-d", dir / "missing"},
          "^waiting for the first frame"},
         {"a replay's record due a minute later", {"--replay", dir / "gap"}, "^frame 1 "},
+        {"a request the device does not take",
+         {"-d", stopped.slavePath()},
+         "^waiting for the first frame"},
     };
     const std::string reply = testing_support::KnownReply();
     const std::string record = " " + std::to_string(reply.size()) + "\n" + reply + "\n";
@@ -352,6 +359,23 @@ TEST_F(LiveView, EveryWaitStillEndsOnQ) {
         tmux->Type("q");
         ExpectShellScreen("exited 0");
     }
+}
+
+TEST_F(LiveView, BadRepliesAreCountedBeforeTheFirstFrame) {
+    // With --keep-going a piece with more after its number is a bad reply; the good one is due
+    // a minute later.
+    testing_support::TempDir dir;
+    const std::string reply = testing_support::KnownReply();
+    const std::string bad = "21|22abc|\n@";
+    testing_support::WriteFile(dir / "r", "tavrel-recording 1\n2026-12-22T05:14:03.000000Z " +
+                                              std::to_string(bad.size()) + "\n" + bad +
+                                              "\n2026-12-22T05:15:03.000000Z " +
+                                              std::to_string(reply.size()) + "\n" + reply + "\n");
+    StartPane({HEATMAP_PATH, "--live", "--keep-going", "--replay", dir / "r"});
+    ASSERT_TRUE(tmux->WaitFor(std::regex("^waiting for the first frame  bad 1  \\(q quits\\)$")))
+        << tmux->Colours();
+    tmux->Type("q");
+    ExpectShellScreen("exited 0");
 }
 
 TEST_F(LiveView, ColourCellsOfTheKnownFrame) {

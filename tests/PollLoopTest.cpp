@@ -13,12 +13,16 @@
 
 #include "app/Viewer.hpp"
 #include "tests/support/Frames.hpp"
+#include "tests/support/ParseOutcome.hpp"
 #include "tests/support/PollLoop.hpp"
 #include "tests/support/Pty.hpp"
+#include "tests/support/TempDir.hpp"
+#include "viewer/keep/RecordingWriter.hpp"
 #include "viewer/loop/RunFrames.hpp"
 #include "viewer/reply/Reply.hpp"
 #include "viewer/source/AwaitReply.hpp"
 #include "viewer/source/PortReplies.hpp"
+#include "viewer/source/ReplayReplies.hpp"
 #include "viewer/source/SensorLine.hpp"
 #include "viewer/term/ShadeGlyphs.hpp"
 
@@ -166,6 +170,38 @@ TEST(PollLoop, KeepGoingSkipsBadRepliesAndCountsThem) {
     EXPECT_EQ(drawer.kept[1].number, 2u);
     EXPECT_EQ(drawer.kept[1].skipped, 3u) << "the rest of the long reply was taken for a reply";
     EXPECT_EQ(drawer.kept[1].drawing, testing_support::KnownDrawing(1));
+}
+
+TEST(PollLoop, KeepGoingSkipsAPieceWithMoreThanItsNumber) {
+    // Without --keep-going each reads as its leading number, as always.
+    const std::vector<std::pair<std::string, float>> junk = {
+        {"22abc", 22},     {"30,5", 30}, {"22 33", 22},     {"1e", 1},
+        {"22\x1b[2J", 22}, {"21\r", 21}, {{"22\0", 3}, 22}, {"0x1p4z", 16}};
+    // Whole numbers all, in the forms the conversion takes.
+    const std::vector<std::string> whole = {" 22", "nan", "-inf", "0x1.6p4", "2.5e1", "-0"};
+    testing_support::TempDir dir;
+    {
+        RecordingWriter recording(dir / "r", false);
+        for (const auto& [piece, leading] : junk) {
+            const std::string reply = "21|" + piece + "|\n@";
+            EXPECT_TRUE(testing_support::SameBits(ParseReply(reply), {21, leading}))
+                << QuotePiece(piece);
+            recording.Write(reply, {});
+        }
+        for (const std::string& piece : whole)
+            recording.Write("21|" + piece + "|\n@", {});
+    }
+    ReplayReplies replies(dir / "r", 0);
+    KeepingDrawer drawer;
+    LoopSettings settings;
+    settings.keepGoing = true;
+    std::vector<uint64_t> told;
+    settings.onSkipped = [&told](uint64_t skipped) { told.push_back(skipped); };
+    RunFrames(replies, drawer, settings);
+    EXPECT_EQ(told.size(), junk.size()) << "each told as it is skipped";
+    EXPECT_EQ(told.empty() ? 0 : told.back(), junk.size());
+    ASSERT_EQ(drawer.kept.size(), whole.size());
+    EXPECT_EQ(drawer.kept[0].skipped, junk.size());
 }
 
 TEST(PollLoop, KeepGoingStillEndsOnALostDevice) {

@@ -3,11 +3,20 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <iostream>
 
 #include "tests/FakeSysfs.hpp"
 #include "tests/support/ChildProcess.hpp"
+#include "tests/support/TempDir.hpp"
 
 using namespace vz::heatmap;
 
@@ -93,6 +102,52 @@ TEST(PortTable, TheProgramPrintsTheTableOfTheTreeItIsGiven) {
     ASSERT_EQ(program.ExitCode(kLimit), 0) << program.Err();
     EXPECT_EQ(program.Out(), FormatPortTable(ListPorts(tree.sysfsRoot(), tree.devRoot())));
     EXPECT_EQ(program.Err(), "");
+}
+
+TEST(PortTable, OnlyTheFirstPageOfAPlainFileIsRead) {
+    const struct {
+        const char* what;
+        std::function<bool(const std::string& file)> make;  // false: cannot be made here
+        std::string shown;
+    } cases[] = {
+        {"a FIFO nobody writes",
+         [](const std::string& file) { return mkfifo(file.c_str(), 0644) == 0; }, "-"},
+        // The node of /dev/zero's driver, made in the tree (as root only).
+        {"a device without end",
+         [](const std::string& file) {
+             return mknod(file.c_str(), S_IFCHR | 0644, makedev(1, 5)) == 0;
+         },
+         "-"},
+        {"a file of 1 MiB on one line",
+         [](const std::string& file) {
+             FakeSysfs::Write(file, std::string(1 << 20, 'x'));
+             return true;
+         },
+         std::string(4096, 'x')},
+    };
+    for (const auto& c : cases) {
+        FakeSysfs tree;
+        std::string file;  // the FTDI adapter's manufacturer
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(tree.sysfsRoot())) {
+            if (entry.path().filename() == "manufacturer" &&
+                testing_support::ReadFile(entry.path()) == "FTDI\n")
+                file = entry.path();
+        }
+        ASSERT_FALSE(file.empty());
+        std::filesystem::remove(file);
+        if (!c.make(file)) {
+            std::cout << "no " << c.what << " made here (" << std::strerror(errno) << ")\n";
+            continue;
+        }
+        ChildProcess program(
+            {TAVREL_PORTS_PATH, "--sysfs", tree.sysfsRoot(), "--dev", tree.devRoot()});
+        ASSERT_EQ(program.ExitCode(kLimit), 0) << c.what << ": " << program.Err();
+        const std::string out = program.Out();
+        const size_t row = out.find("0403:6001  ");
+        ASSERT_NE(row, std::string::npos) << c.what << ": " << out.substr(0, 400);
+        const size_t start = row + std::string("0403:6001  ").size();
+        EXPECT_EQ(out.substr(start, out.find(' ', start) - start), c.shown) << c.what;
+    }
 }
 
 TEST(PortTable, TheProgramRefusesWhatItDoesNotKnow) {

@@ -10,6 +10,7 @@
 #include <chrono>
 
 #include "cli/UsageError.hpp"
+#include "tests/support/FilesLimited.hpp"
 #include "tests/support/Frames.hpp"
 #include "tests/support/TempDir.hpp"
 #include "util/WriteWhole.hpp"
@@ -24,6 +25,7 @@ using namespace vz::heatmap;
 using namespace std::chrono_literals;
 using testing_support::ReadFile;
 using testing_support::TempDir;
+using testing_support::WithFilesLimitedTo;
 using testing_support::WriteFile;
 
 namespace {
@@ -237,6 +239,33 @@ TEST(Replay, KeepsTheRecordedPaceDividedBySpeed) {
     }
 }
 
+TEST(Replay, AVeryLongGapIsWaitedForNotSkipped) {
+    using Days = std::chrono::duration<int64_t, std::ratio<86400>>;
+    const struct {
+        const char* what;
+        WallTime first;
+        double speed;
+    } cases[] = {
+        // Further apart than the clock's nanoseconds reach (each half of it does).
+        {"300 years", kSomeTime - Days(150 * 365) - Days(150 * 365), 1},
+        {"107 days slowed down", kSomeTime - Days(107), kSlowestReplay},
+    };
+    for (const auto& c : cases) {
+        TempDir dir;
+        {
+            RecordingWriter writer(dir / "r", false);
+            writer.Write(kReply, c.first);
+            writer.Write(kReply, kSomeTime);
+        }
+        int asked = 0;
+        ReplayReplies replies(dir / "r", c.speed, [&asked] { return ++asked < 3; });
+        std::string reply;
+        ASSERT_TRUE(replies.Next(reply)) << c.what;
+        EXPECT_FALSE(replies.Next(reply)) << c.what << ": played at once";
+        EXPECT_EQ(asked, 3) << c.what;
+    }
+}
+
 TEST(IsoTime, WritesUtcWithTheDigitsAskedFor) {
     EXPECT_EQ(IsoTime(kSomeTime + 250ms, 3), "2026-12-22T05:14:03.250Z");
     EXPECT_EQ(IsoTime(kSomeTime + 250ms + 7us, 6), "2026-12-22T05:14:03.250007Z");
@@ -257,23 +286,6 @@ TEST(IsoTime, ReadsBackOnlyWhatItWrites) {
         EXPECT_EQ(ParseIsoTime(bad), std::nullopt) << bad;
     }
 }
-
-namespace {
-
-// Runs action with files limited to limit bytes, as a full disk would leave them.
-template <typename Action>
-void WithFilesLimitedTo(rlim_t limit, Action action) {
-    signal(SIGXFSZ, SIG_IGN);  // a write beyond the limit fails with EFBIG instead
-    rlimit saved{};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
-    rlimit limited = saved;
-    limited.rlim_cur = limit;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
-    action();
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &saved), 0);
-}
-
-}  // namespace
 
 TEST(WholeWrite, GoesOnAfterAShortWriteAndSaysWhyItStopped) {
     TempDir dir;

@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <fstream>
+#include <optional>
 #include <set>
 #include <sstream>
 
@@ -56,6 +57,15 @@ bool ReplyWaiting(int slave, std::chrono::milliseconds limit) {
         std::this_thread::sleep_for(2ms);
     }
     return waiting > 0;
+}
+
+// heatmap-sim ended as a stop by signal asks: SIGTERM with status 0 once it has cleaned up,
+// SIGINT and SIGHUP by the signal itself, as a shell expects.
+bool EndedAsAsked(ChildProcess& sim, int signal, std::chrono::milliseconds limit = 5s) {
+    const std::optional<int> status = sim.WaitForExit(limit);
+    if (!status) return false;
+    if (signal == SIGTERM) return WIFEXITED(*status) && WEXITSTATUS(*status) == 0;
+    return WIFSIGNALED(*status) && WTERMSIG(*status) == signal;
 }
 
 }  // namespace
@@ -136,7 +146,7 @@ TEST(HeatmapSim, ServesFramesToAPortThenExits) {
 TEST(HeatmapSim, LinkIsMadeAndRemovedOnSignal) {
     testing_support::TempDir dir;
     const std::string link = dir.path() + "/link";
-    for (int signal : {SIGTERM, SIGINT}) {
+    for (int signal : {SIGTERM, SIGINT, SIGHUP}) {
         ChildProcess sim({HEATMAP_SIM_PATH, "--link", link});
         ASSERT_TRUE(sim.WaitForLines(1, 5s));
         const std::string slave = sim.Out().substr(0, sim.Out().find('\n'));
@@ -144,7 +154,7 @@ TEST(HeatmapSim, LinkIsMadeAndRemovedOnSignal) {
         ASSERT_GT(readlink(link.c_str(), target, sizeof target - 1), 0);
         EXPECT_EQ(target, slave);
         sim.Signal(signal);
-        EXPECT_EQ(sim.ExitCode(5s), 0) << sim.Err();
+        EXPECT_TRUE(EndedAsAsked(sim, signal)) << sim.Err();
         EXPECT_FALSE(IsLink(link)) << "signal " << signal;
     }
 }
@@ -179,7 +189,7 @@ TEST(HeatmapSim, SignalEndsItWhereverItWaits) {
     testing_support::TempDir dir;
     const std::string link = dir.path() + "/link";
     for (const auto& c : cases) {
-        for (int signal : {SIGINT, SIGTERM}) {
+        for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
             SCOPED_TRACE(std::string(c.what) + ", signal " + std::to_string(signal));
             std::vector<std::string> command = {HEATMAP_SIM_PATH, "--link", link};
             command.insert(command.end(), c.options.begin(), c.options.end());
@@ -189,7 +199,7 @@ TEST(HeatmapSim, SignalEndsItWhereverItWaits) {
             SendAll(slave.get(), c.requests);
             ASSERT_TRUE(ReplyWaiting(slave.get(), 5s));
             sim.Signal(signal);
-            EXPECT_EQ(sim.ExitCode(2s), 0) << sim.Err();
+            EXPECT_TRUE(EndedAsAsked(sim, signal, 2s)) << sim.Err();
             EXPECT_EQ(sim.Err(), "");
             EXPECT_FALSE(IsLink(link));
             unlink(link.c_str());  // left by a failed run, it would fail the next one

@@ -148,6 +148,13 @@ public:
     // transfer error, like Read; bytes this call appended before it stay in data.
     bool ReadUntil(std::string& data, char delimiter, std::chrono::milliseconds deadline);
 
+    // Waits up to limit for room to write: true when a write of at least one byte would not
+    // wait. False when there was none in time (a device that stopped reading, output held by
+    // flow control), or when a signal ended the wait early, so that the caller can look at
+    // its stop requests and ask again. A hang-up throws the transfer error, like Write; a
+    // failed poll() the Exception "WaitWritable(): <the system's text>".
+    bool WaitWritable(std::chrono::milliseconds limit);
+
     // The driver's low-latency mode (ASYNC_LOW_LATENCY), where it has one; a device without it
     // (a pseudo-terminal) refuses with the system's text.
     void SetLowLatency(bool on);

@@ -142,4 +142,11 @@ void ChildProcess::Kill() {
     }
 }
 
+void InterruptibleChild() {
+    struct sigaction byDefault {};
+    byDefault.sa_handler = SIG_DFL;
+    sigemptyset(&byDefault.sa_mask);
+    sigaction(SIGINT, &byDefault, nullptr);
+}
+
 }  // namespace testing_support

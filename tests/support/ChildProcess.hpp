@@ -52,4 +52,8 @@ private:
 // Ends the child with a note on its standard error; for use in an inChild step.
 [[noreturn]] void ChildFailed(const char* step);
 
+// For an inChild step: SIGINT ends the program as it does one started at a terminal (a test
+// run in the background of a shell without job control hands it on ignored).
+void InterruptibleChild();
+
 }  // namespace testing_support

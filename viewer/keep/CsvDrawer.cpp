@@ -1,6 +1,8 @@
 #include "viewer/keep/CsvDrawer.hpp"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <charconv>
@@ -8,6 +10,7 @@
 #include <cstring>
 #include <stdexcept>
 
+#include "util/WriteWhole.hpp"
 #include "viewer/keep/IsoTime.hpp"
 
 namespace vz::heatmap {
@@ -16,9 +19,13 @@ namespace {
 
 constexpr int kCsvTimeDigits = 3;
 
-bool IsNewOrEmpty(const std::string& path) {
-    struct stat info {};
-    return stat(path.c_str(), &info) != 0 || info.st_size == 0;
+// True when the plain file at path, of size bytes, does not end in a line feed. Looked at
+// through a descriptor of its own: the one that appends may not read.
+bool EndsCutOff(const std::string& path, const struct stat& info) {
+    if (!S_ISREG(info.st_mode) || info.st_size == 0) return false;
+    const UniqueFd file(open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+    char last = '\n';
+    return file && pread(file.get(), &last, 1, info.st_size - 1) == 1 && last != '\n';
 }
 
 }  // namespace
@@ -27,22 +34,35 @@ CsvDrawer::CsvDrawer(std::ostream& out, std::string name)
     : out_(&out), name_(std::move(name)), headerDue_(true) {}
 
 CsvDrawer::CsvDrawer(const std::string& path)
-    : out_(&file_), name_(path), headerDue_(IsNewOrEmpty(path)) {
-    file_.open(path, std::ios::binary | std::ios::app);
-    if (!file_) {
+    : file_(open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NOCTTY, 0644)),
+      name_(path) {
+    struct stat info {};
+    if (!file_ || fstat(file_.get(), &info) != 0) {
         throw std::runtime_error("cannot write the numbers to " + path + ": " +
                                  std::strerror(errno));
     }
+    headerDue_ = info.st_size == 0;
+    lineEndDue_ = EndsCutOff(path, info);
 }
 
 void CsvDrawer::Draw(const Frame& frame) {
     line_.clear();
-    if (headerDue_) {
-        line_ = CsvHeader(frame.grid) + "\n";
-        headerDue_ = false;
-    }
+    if (lineEndDue_) line_ = "\n";
+    if (headerDue_) line_ += CsvHeader(frame.grid) + "\n";
     AppendCsvLine(line_, frame);
     line_ += '\n';
+    WriteLine();
+    headerDue_ = lineEndDue_ = false;
+}
+
+void CsvDrawer::WriteLine() {
+    if (out_ == nullptr) {
+        if (!WriteWhole(file_.get(), line_)) {
+            throw std::runtime_error("writing the numbers to " + name_ +
+                                     " failed: " + std::strerror(errno));
+        }
+        return;
+    }
     out_->write(line_.data(), static_cast<std::streamsize>(line_.size()));
     out_->flush();
     if (!*out_) throw std::runtime_error("writing the numbers to " + name_ + " failed");

@@ -1,9 +1,9 @@
 #pragma once
 
-#include <fstream>
 #include <ostream>
 #include <string>
 
+#include "util/UniqueFd.hpp"
 #include "viewer/loop/FrameDrawer.hpp"
 
 namespace vz::heatmap {
@@ -15,17 +15,23 @@ class CsvDrawer : public FrameDrawer {
 public:
     // To out (which stays the caller's), the header first.
     CsvDrawer(std::ostream& out, std::string name);
-    // Appended to the file at path, made if missing; the header only when it is new or empty.
-    // Throws std::runtime_error naming the file when it cannot be opened.
+    // Appended to the file at path, made if missing; the header only when it is new or empty,
+    // and a line feed first when its last line was cut off (a full disk). Throws
+    // std::runtime_error naming the file and the reason when it cannot be opened.
     explicit CsvDrawer(const std::string& path);
+    // Throws std::runtime_error naming the output (and for a file the reason) when the line
+    // cannot be written.
     void Draw(const Frame& frame) override;
 
 private:
-    std::ofstream file_;
-    std::ostream* out_;
+    void WriteLine();
+
+    UniqueFd file_;
+    std::ostream* out_ = nullptr;  // when the numbers go to a stream instead
     std::string name_;
     bool headerDue_;
-    std::string line_;  // reused from frame to frame
+    bool lineEndDue_ = false;  // the file's last line is cut off
+    std::string line_;         // reused from frame to frame
 };
 
 // "time,r0c0,r0c1,...": the cells of grid by row and column, counted from 0.

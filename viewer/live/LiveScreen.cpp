@@ -9,6 +9,11 @@ void LiveScreen::ShowWaiting() {
     Write({WaitingLine()});
 }
 
+void LiveScreen::ShowSkipped(uint64_t skipped) {
+    facts_.skipped = skipped;
+    if (facts_.frame == 0) Write({WaitingLine(skipped)});
+}
+
 void LiveScreen::Show(const Frame& frame) {
     const RateMeter::Clock::time_point now = RateMeter::Clock::now();
     rate_.Add(now);

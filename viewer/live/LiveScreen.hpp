@@ -24,6 +24,9 @@ public:
 
     // Before any frame: a line that says what it waits for.
     void ShowWaiting();
+    // The count of bad replies skipped: on the waiting line while no frame has come, and with
+    // the next frame otherwise.
+    void ShowSkipped(uint64_t skipped);
     // A new frame, arranged with the flip and rotation last given to Turn.
     void Show(const Frame& frame);
     // From now on frames are arranged so; the last one is drawn again that way.

@@ -84,6 +84,10 @@ bool LiveView::BeforeRequest() {
     return !Ending();
 }
 
+void LiveView::ShowSkipped(uint64_t skipped) {
+    screen_.ShowSkipped(skipped);
+}
+
 bool LiveView::KeepWaiting() {
     TakeKeys();
     return !Ending();
@@ -93,6 +97,7 @@ std::unique_ptr<LiveView> StartLiveView(const LiveSettings& settingsOfView,
                                         LoopSettings& settings) {
     auto live = std::make_unique<LiveView>(settingsOfView, settings);
     settings.beforeRequest = [view = live.get()](LoopSettings&) { return view->BeforeRequest(); };
+    settings.onSkipped = [view = live.get()](uint64_t skipped) { view->ShowSkipped(skipped); };
     return live;
 }
 

@@ -37,6 +37,8 @@ public:
     std::unique_ptr<FrameDrawer> MakeDrawer();
     // Takes the keys typed; while paused, waits for more. False ends the run.
     bool BeforeRequest();
+    // Shows the count of bad replies skipped so far, also before the first frame.
+    void ShowSkipped(uint64_t skipped);
     // Takes the keys typed while a reply is awaited. False ends the run.
     bool KeepWaiting();
 
@@ -55,8 +57,8 @@ private:
     PictureSettings picture_;
 };
 
-// The live view for options with --live, with settings.beforeRequest set to its keys; null
-// without --live.
+// The live view for options with --live, with settings.beforeRequest set to its keys and
+// settings.onSkipped to its count of bad replies; null without --live.
 std::unique_ptr<LiveView> StartLiveView(const LiveSettings& live, LoopSettings& settings);
 
 // live's keys while a reply is awaited; none without a live view.

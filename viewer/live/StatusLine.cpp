@@ -1,5 +1,6 @@
 #include "viewer/live/StatusLine.hpp"
 
+#include <cmath>
 #include <cstdio>
 
 #include "viewer/term/ShadeGlyphs.hpp"
@@ -23,6 +24,17 @@ std::string Printed(const char* format, double value) {
     return text;
 }
 
+// Past this a temperature is shown in the exponent form, "3.4e+38": a sensor gone wrong
+// would otherwise fill the line with 39 digits.
+constexpr double kLargestPlainTemperature = 1e6;
+
+// One decimal, as a person reads a temperature; a huge one as briefly as the browser page
+// shows it.
+std::string Temperature(double value) {
+    if (std::fabs(value) < kLargestPlainTemperature) return Printed("%.1f", value);
+    return Printed("%.3g", value);
+}
+
 std::string Turn(const StatusFacts& facts) {
     static const char* const flips[] = {"", "h", "v", "hv"};
     std::string text;
@@ -42,9 +54,9 @@ std::string StatusLine(const FrameStats& stats, const StatusFacts& facts) {
     if (stats.count == 0) {
         line += "no readings";
     } else {
-        line += "min " + Printed("%.1f", stats.min) + "  max " + Printed("%.1f", stats.max) +
-                " (r" + std::to_string(stats.hottestRow) + " c" +
-                std::to_string(stats.hottestColumn) + ")  mean " + Printed("%.1f", stats.mean);
+        line += "min " + Temperature(stats.min) + "  max " + Temperature(stats.max) + " (r" +
+                std::to_string(stats.hottestRow) + " c" + std::to_string(stats.hottestColumn) +
+                ")  mean " + Temperature(stats.mean);
     }
     line += "  bad " + std::to_string(facts.skipped) + Turn(facts);
     if (facts.paused) line += "  paused";
@@ -53,6 +65,10 @@ std::string StatusLine(const FrameStats& stats, const StatusFacts& facts) {
 
 std::string WaitingLine() {
     return "waiting for the first frame  (q quits)";
+}
+
+std::string WaitingLine(uint64_t skipped) {
+    return "waiting for the first frame  bad " + std::to_string(skipped) + "  (q quits)";
 }
 
 std::string GlyphLegend() {

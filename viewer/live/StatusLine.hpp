@@ -27,6 +27,9 @@ std::string StatusLine(const FrameStats& stats, const StatusFacts& facts);
 
 // The line shown before the first frame has come.
 std::string WaitingLine();
+// The same with the count of bad replies skipped while waiting: "waiting for the first frame
+// bad 3  (q quits)".
+std::string WaitingLine(uint64_t skipped);
 
 // Each shade glyph with its band: "░ 20–25 ▒ 25–29 ▓ 29–33 █ 33–37  blank = outside".
 std::string GlyphLegend();

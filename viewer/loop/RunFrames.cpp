@@ -16,10 +16,11 @@ void DrawFrames(ReplySource& source, FrameDrawer& drawer, LoopSettings& settings
             if (!source.Next(reply)) break;
             frame.time = source.CompletedAt();
             if (settings.onReply) settings.onReply(reply);
-            frame.readings = ParseReply(reply);
+            frame.readings = settings.keepGoing ? ParseReplyStrictly(reply) : ParseReply(reply);
         } catch (const ReplyError&) {
             if (!settings.keepGoing) throw;
             ++frame.skipped;  // not a frame: the next request goes out at once
+            if (settings.onSkipped) settings.onSkipped(frame.skipped);
             continue;
         }
         frame.grid = Arrange(frame.readings, settings.flip, settings.rotation);

@@ -16,9 +16,13 @@ using ReplyObserver = std::function<void(const std::string& reply)>;
 
 struct LoopSettings {
     std::optional<uint64_t> frameLimit;  // stop after this many frames drawn
-    bool keepGoing = false;              // a bad reply (ReplyError) is counted and skipped
-    ReplyObserver onReply;               // optional
-    Flip flip = Flip::NONE;              // how the grid of each frame is turned
+    // A bad reply (ReplyError, and with it a piece with anything after its number) is counted
+    // and skipped.
+    bool keepGoing = false;
+    ReplyObserver onReply;  // optional
+    // Optional; told the count of bad replies after each one skipped, frame or no frame.
+    std::function<void(uint64_t skipped)> onSkipped;
+    Flip flip = Flip::NONE;  // how the grid of each frame is turned
     Rotation rotation = Rotation::R0;
     // Optional; runs before each reply is asked for, and may change these settings (the live
     // view's keys) or wait (paused). False ends the run as if the source had no more.

@@ -1,13 +1,10 @@
 #include "viewer/picture/Snapshot.hpp"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstring>
 #include <stdexcept>
 
-#include "util/WriteWhole.hpp"
+#include "util/WholeFile.hpp"
 #include "viewer/keep/IsoTime.hpp"
 
 namespace vz::heatmap {
@@ -17,20 +14,14 @@ namespace {
 // Names tried for one second's snapshots before giving up.
 constexpr int kNamesPerSecond = 100;
 
-// Writes bytes to path; false when the file exists and may not be replaced.
+// Writes bytes to path whole or not at all (an old picture there stays until the new one is
+// complete); false when the file exists and may not be replaced.
 bool WriteFile(const std::string& path, const std::string& bytes, bool replace) {
-    const int flags = O_WRONLY | O_CREAT | O_CLOEXEC | (replace ? O_TRUNC : O_EXCL);
-    const int fd = open(path.c_str(), flags, 0644);
-    if (fd < 0 && errno == EEXIST && !replace) return false;
-    bool written = fd >= 0 && WriteWhole(fd, bytes);
-    int error = errno;
-    if (fd >= 0 && close(fd) != 0 && written) {
-        written = false;
-        error = errno;
-    }
-    if (!written) {
+    const int failure = WriteWholeFile(path, bytes, replace);
+    if (failure == EEXIST && !replace) return false;
+    if (failure != 0) {
         throw std::runtime_error("writing the picture " + path +
-                                 " failed: " + std::strerror(error));
+                                 " failed: " + std::strerror(failure));
     }
     return true;
 }

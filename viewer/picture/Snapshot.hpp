@@ -10,8 +10,9 @@ namespace vz::heatmap {
 // The PNG of grid as settings say.
 std::string EncodePicture(const Grid& grid, const PictureSettings& settings);
 
-// Writes the picture of grid to path, replacing what is there. Throws std::runtime_error
-// naming the file when it cannot.
+// Writes the picture of grid to path, replacing what is there only once it is whole: a
+// failed write leaves the old picture. Throws std::runtime_error naming the file when it
+// cannot.
 void WriteSnapshot(const std::string& path, const Grid& grid, const PictureSettings& settings);
 
 // Writes the picture of frame to a new file "heatmap-YYYYMMDD-HHMMSS.png" in the current

@@ -55,9 +55,10 @@ bool ParsePlainDecimal(const char* begin, const char* end, float& value) {
 
 // std::stof needs the piece as a string of its own: it reads up to the terminating NUL (so an
 // inner NUL ends the number, as it always has).
-float ToReadingByStof(const std::string& piece, size_t position) {
+// used, when given, is told how many characters the number took.
+float ToReadingByStof(const std::string& piece, size_t position, size_t* used = nullptr) {
     try {
-        return std::stof(piece);
+        return std::stof(piece, used);
     } catch (const std::invalid_argument&) {
         throw ReplyError("reading " + std::to_string(position) +
                          " of the frame is not a number: " + QuotePiece(piece));
@@ -94,6 +95,20 @@ float ToReading(const char* begin, const char* end, size_t position) {
     if (ReadShortDecimal(begin, end, value) == end) return value;
     if (ParsePlainDecimal(begin, end, value)) return value;
     return ToReadingByStof(std::string(begin, end), position);
+}
+
+float ToWholeReading(const char* begin, const char* end, size_t position) {
+    float value;
+    if (ReadShortDecimal(begin, end, value) == end) return value;
+    if (ParsePlainDecimal(begin, end, value)) return value;
+    const std::string piece(begin, end);
+    size_t used = 0;
+    value = ToReadingByStof(piece, position, &used);
+    if (used != piece.size()) {
+        throw ReplyError("reading " + std::to_string(position) +
+                         " of the frame has more than a number: " + QuotePiece(piece));
+    }
+    return value;
 }
 
 std::vector<float> ToReadings(const std::vector<std::string>& pieces) {

@@ -25,6 +25,10 @@ const char* ReadShortDecimal(const char* at, const char* end, float& value);
 // out of range for a float, throws ReplyError naming its position (from 1) and quoting it.
 float ToReading(const char* begin, const char* end, size_t position);
 
+// The same, but a piece with anything after its number (junk, a second number, a terminal's
+// control sequence) throws ReplyError too: what --keep-going counts as a bad reply.
+float ToWholeReading(const char* begin, const char* end, size_t position);
+
 // Converts each piece with ToReading; nothing is returned for a frame with a bad piece.
 std::vector<float> ToReadings(const std::vector<std::string>& pieces);
 

@@ -25,19 +25,22 @@ const char* NextSeparator(const char* from, const char* end) {
     return static_cast<const char*>(std::memchr(from, kSeparator, static_cast<size_t>(end - from)));
 }
 
+// How a piece that is not in the sensor's own form is converted (ToReading, ToWholeReading).
+using Conversion = float (*)(const char* begin, const char* end, size_t position);
+
 // The end of the piece that starts at piece, its reading in value; nullptr when no bar follows.
+template <Conversion convert>
 const char* ReadPiece(const char* piece, const char* end, size_t position, float& value) {
     // The sensor's own form is read as the bar is looked for: one pass over its bytes.
     const char* stop = ReadShortDecimal(piece, end, value);
     if (stop != nullptr && stop < end && *stop == kSeparator) return stop;
     const char* bar = NextSeparator(piece, end);
-    if (bar != nullptr) value = ToReading(piece, bar, position);
+    if (bar != nullptr) value = convert(piece, bar, position);
     return bar;
 }
 
-}  // namespace
-
-std::vector<float> ParseReply(const std::string& reply) {
+template <Conversion convert>
+std::vector<float> ParsePieces(const std::string& reply) {
     const char* const begin = reply.data();
     const char* const end = begin + KeptLength(reply);
     std::vector<float> readings;
@@ -47,12 +50,22 @@ std::vector<float> ParseReply(const std::string& reply) {
     // Only pieces followed by a bar count: whatever follows the last one is dropped.
     float value;
     for (const char* piece = begin;;) {
-        const char* bar = ReadPiece(piece, end, readings.size() + 1, value);
+        const char* bar = ReadPiece<convert>(piece, end, readings.size() + 1, value);
         if (bar == nullptr) break;
         readings.push_back(value);
         piece = bar + 1;
     }
     return readings;
+}
+
+}  // namespace
+
+std::vector<float> ParseReply(const std::string& reply) {
+    return ParsePieces<ToReading>(reply);
+}
+
+std::vector<float> ParseReplyStrictly(const std::string& reply) {
+    return ParsePieces<ToWholeReading>(reply);
 }
 
 std::vector<float> ParseReplyBySplit(const std::string& reply) {

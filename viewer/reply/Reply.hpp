@@ -15,6 +15,10 @@ constexpr size_t kMaxReplyBytes = 1048576;
 // bytes: one pass for the bars, no piece copied unless it needs std::stof.
 std::vector<float> ParseReply(const std::string& reply);
 
+// The same, but a piece with anything after its number is bad too (ToWholeReading): for
+// --keep-going, which skips such a reply.
+std::vector<float> ParseReplyStrictly(const std::string& reply);
+
 // The same result, error and message by the letter of the steps: cut, split into strings,
 // convert them. Kept as the reference that ParseReply is tested against.
 std::vector<float> ParseReplyBySplit(const std::string& reply);

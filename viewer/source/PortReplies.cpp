@@ -1,6 +1,7 @@
 #include "viewer/source/PortReplies.hpp"
 
 #include "viewer/source/AwaitReply.hpp"
+#include "viewer/source/AwaitRoom.hpp"
 
 namespace vz::heatmap {
 
@@ -8,6 +9,7 @@ bool PortReplies::Next(std::string& reply) {
     // Asked again after a reply that was given up on (too long): the rest of it may still be
     // waiting, and would join the next one.
     if (givenUp_) port_.FlushInput();
+    if (!AwaitRoomToWrite(port_, keepWaiting_)) return false;
     port_.Write("@");
     reply.clear();  // keeps its capacity: one allocation for the whole run
     givenUp_ = true;

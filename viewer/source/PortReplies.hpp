@@ -9,10 +9,13 @@
 
 namespace vz::heatmap {
 
-// The sensor's protocol: one "@" request, then reads until the reply's "@" has arrived.
+// The sensor's protocol: one "@" request, then reads until the reply's "@" has arrived. The
+// request waits for room to be written (AwaitRoomToWrite), and throws RequestNotTaken when
+// the device takes nothing.
 class PortReplies : public ReplySource {
 public:
-    // keepWaiting (optional) is asked before each read of a reply; false ends the replies.
+    // keepWaiting (optional) is asked before each read of a reply, and while a request waits
+    // for room; false ends the replies.
     explicit PortReplies(vz::Tavrel::SerialPort& port, WaitCheck keepWaiting = {})
         : port_(port), keepWaiting_(std::move(keepWaiting)) {}
     bool Next(std::string& reply) override;

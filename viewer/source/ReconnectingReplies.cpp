@@ -1,5 +1,6 @@
 #include "viewer/source/ReconnectingReplies.hpp"
 
+#include "viewer/source/AwaitRoom.hpp"
 #include "viewer/source/DescribeFailure.hpp"
 #include "viewer/source/SensorPort.hpp"
 
@@ -10,9 +11,11 @@ using namespace vz::Tavrel;
 namespace {
 
 // What a device that is gone or not there yet makes fail: a transfer, or a request to it or
-// its open (the library's Exception: no such node, in use).
+// its open (the library's Exception: no such node, in use). A device that takes no request
+// is as good as gone.
 bool IsLoss(const std::exception& failure) {
-    return IsTransferError(failure) || dynamic_cast<const Exception*>(&failure) != nullptr;
+    return IsTransferError(failure) || dynamic_cast<const Exception*>(&failure) != nullptr ||
+           dynamic_cast<const RequestNotTaken*>(&failure) != nullptr;
 }
 
 }  // namespace
@@ -60,8 +63,14 @@ void ReconnectingReplies::Lost(const std::string& whatFailed) {
     lost_ = true;
     open_ = false;
     try {
-        // Let go of the dead node at once: a USB adapter that is still held open comes back
-        // under another number.
+        // What the device did not take is thrown away first: a close waits for the output to
+        // leave. Then the dead node is let go of at once: a USB adapter that is still held
+        // open comes back under another number.
+        port_.FlushOutput();
+    } catch (const std::exception&) {
+        // A node that is gone has no output left to wait for.
+    }
+    try {
         port_.Close();
     } catch (const Exception&) {
         // Nothing to be done about a node that is gone anyway; the next Open starts afresh.
