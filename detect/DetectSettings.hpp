@@ -60,7 +60,7 @@ struct DetectSettings {
 
     // Occupied stays on for this long after the last person was seen, so that a frame that
     // misses everybody does not switch the lights off.
-    double occupiedHoldSeconds = 1.0;
+    double occupiedHoldSeconds = 0.5;
     // A gap in the frames longer than this (a paused view, a lost device) counts as this long,
     // so that the background does not leap towards one frame.
     double longestStepSeconds = 1.0;

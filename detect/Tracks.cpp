@@ -134,7 +134,9 @@ void Tracks::Drop(double now) {
                     [&](const LostPerson& l) { return now - l.lost > settings_.inheritSeconds; }),
                 lost_.end());
     for (auto it = tracks_.begin(); it != tracks_.end();) {
-        if (it->missed <= settings_.missFrames) {
+        // Gone at the edge is gone out of the room; elsewhere it may be a frame too faint.
+        const bool left = it->missed > 0 && it->region.atEdge;
+        if (!left && it->missed <= settings_.missFrames) {
             ++it;
             continue;
         }
