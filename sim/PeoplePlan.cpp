@@ -11,8 +11,10 @@ constexpr double kStepSeconds = 0.5;  // how long a fidget takes
 
 // Fidgets while seated from the path's last point until the time given: a shift of a few
 // tenths of a cell every 20 to 50 s, back towards the seat the next time.
-void Sit(std::vector<Waypoint>& path, double until) {
+void Sit(Walker& walker, double until) {
+    std::vector<Waypoint>& path = walker.path;
     const Waypoint seat = path.back();
+    walker.seats.push_back(Seat{seat.row, seat.col, seat.time, until});
     static constexpr double kShifts[][3] = {
         {23, 0.3, 0.2}, {31, -0.1, 0.4}, {47, 0.35, -0.2}, {26, -0.4, 0.1}, {39, 0.2, 0.3}};
     double t = seat.time;
@@ -30,8 +32,8 @@ void Sit(std::vector<Waypoint>& path, double until) {
 }
 
 Walker First() {
-    Walker w{{{5, 12, -3}, {9, 12, 9}, {14, 12, 9}, {17, 8, 16}}, 9.0f};
-    Sit(w.path, 100);
+    Walker w{{{5, 12, -3}, {9, 12, 9}, {14, 12, 9}, {17, 8, 16}}, 8.0f, {}};
+    Sit(w, 100);
     w.path.push_back({108, 8, 35});
     return w;
 }
@@ -47,19 +49,20 @@ Walker Second() {
                    {56.5, 14, 23},
                    {68, 14, 23},
                    {75, 27, 24}},
-                  9.7f};
+                  6.0f,
+                  {}};
 }
 
 Walker Third() {
-    Walker w{{{40, 19, 35}, {43, 19, 27}, {55, 19, 27}, {60, 19, 13}}, 8.4f};
-    Sit(w.path, 95);
+    Walker w{{{40, 19, 35}, {43, 19, 27}, {55, 19, 27}, {60, 19, 13}}, 7.0f, {}};
+    Sit(w, 95);
     w.path.push_back({100, 27, 13});
     return w;
 }
 
 Walker Fourth() {
-    return Walker{{{50, -3, 10}, {54, 5, 10}, {56, 5, 10}, {58, 4, 4}, {120, 4, 4}, {125, 4, -3}},
-                  10.2f};
+    return Walker{
+        {{50, -3, 10}, {54, 5, 10}, {56, 5, 10}, {58, 4, 4}, {120, 4, 4}, {125, 4, -3}}, 5.0f, {}};
 }
 
 }  // namespace
@@ -75,8 +78,8 @@ PeoplePlan PlanForPeople(size_t people) {
 
 PeoplePlan SittingPlan(double seconds) {
     // Slowly, so that even a sensor of one frame a second sees each step.
-    Walker w{{{5, 12, -3}, {15, 12, 16}}, 9.0f};
-    Sit(w.path, 15 + seconds);
+    Walker w{{{5, 12, -3}, {15, 12, 16}}, 8.0f, {}};
+    Sit(w, 15 + seconds);
     w.path.push_back({w.path.back().time + 10, 12, 35});
     return PeoplePlan{{w}, 0};
 }

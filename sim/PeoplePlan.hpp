@@ -11,10 +11,16 @@ struct Waypoint {
     double time, row, col;
 };
 
+// Where a walker sat, from when to when: the seat stays warm for a while after.
+struct Seat {
+    double row, col, from, to;
+};
+
 // One person: out of view before the first point and after the last.
 struct Walker {
     std::vector<Waypoint> path;
-    float warmth = 9;  // degrees over the room at the middle of the body
+    float warmth = 9;  // degrees over the room at the middle of the body (a coat: less)
+    std::vector<Seat> seats;
 };
 
 // The people of a scene, repeating every cycleSeconds (0: once).

@@ -17,6 +17,8 @@ constexpr double kDriftSeconds = 600;      // ...over this long
 constexpr double kLampOnSeconds = 60;      // the lamp is switched on then...
 constexpr double kLampWarmingSeconds = 5;  // ...and reaches its warmth this much later
 constexpr float kFlashWarmth = 5;
+constexpr float kSeatWarmth = 3;            // a seat just left is this much warmer...
+constexpr double kSeatCoolingSeconds = 60;  // ...cooling with this time constant
 constexpr double kFlashEvery[] = {15, 25};  // seconds between flashes, at random within
 
 // A person from above: a disc of about 1.3 cells' radius with a soft edge, the head warmer.
@@ -78,10 +80,18 @@ float PeopleScene::Room(size_t row, size_t col, double t) const {
     return value;
 }
 
-// The warmest person over this cell: the nearer one hides what is behind.
+// The warmest person or seat over this cell: the nearer one hides what is behind.
 float PeopleScene::People(size_t row, size_t col, double t) const {
     const double cycleT = plan_.cycleSeconds > 0 ? std::fmod(t, plan_.cycleSeconds) : t;
     float warmth = 0;
+    for (const Walker& walker : plan_.walkers) {
+        for (const Seat& seat : walker.seats) {
+            if (cycleT < seat.to) continue;
+            const double d = std::hypot(double(row) - seat.row, double(col) - seat.col);
+            const double left = std::exp(-(cycleT - seat.to) / kSeatCoolingSeconds);
+            warmth = std::max(warmth, static_cast<float>(kSeatWarmth * left * (d < 1.2)));
+        }
+    }
     for (const Walker& walker : plan_.walkers) {
         double r = 0, c = 0;
         if (!Position(walker, cycleT, r, c)) continue;
