@@ -13,6 +13,11 @@ double Seconds(std::chrono::system_clock::duration d) {
     return std::chrono::duration<double>(d).count();
 }
 
+// Hundredths of a cell are finer than any sensor places a person.
+float Hundredths(float place) {
+    return std::round(place * 100.0f) / 100.0f;
+}
+
 float PeakOf(const Grid& grid, const WarmRegion& region) {
     float peak = -INFINITY;
     for (size_t cell : region.cells)
@@ -64,8 +69,9 @@ Detection Detector::Detect(const Grid& grid, double now, double step) {
 Detection Detector::Tell(const Grid& grid, double now) {
     Detection detection;
     for (const Track* track : tracks_.People()) {
-        detection.persons.push_back(
-            Person{track->region.row, track->region.col, PeakOf(grid, track->region)});
+        detection.persons.push_back(Person{Hundredths(track->region.row),
+                                           Hundredths(track->region.col),
+                                           PeakOf(grid, track->region)});
     }
     detection.people = detection.persons.size();
     if (detection.people > 0) lastPerson_ = now;

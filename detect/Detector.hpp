@@ -6,8 +6,8 @@
 
 #include "detect/Background.hpp"
 #include "detect/DetectSettings.hpp"
-#include "detect/Detection.hpp"
 #include "detect/Tracks.hpp"
+#include "viewer/frame/Detection.hpp"
 #include "viewer/frame/Grid.hpp"
 
 namespace vz::heatmap {
