@@ -33,9 +33,14 @@ struct DetectSettings {
     // A warm area is a person once it has been seen in this many frames running: a flash of
     // warmth lasts one frame.
     size_t persistFrames = 2;
-    // From one frame to the next a person moves less than this many cells (a brisk walk at the
-    // slowest frame rate the detector is meant for).
-    float matchCells = 3.0f;
+    // From one frame to the next a person's centre moves less than this many cells, plus the
+    // walk: a brisk one (1.2 m/s at about 30 cm a cell from a ceiling) between the frames. The
+    // cells alone are what a centre jumps when warm areas touch and part again.
+    float reachCells = 2.0f;
+    float walkCellsPerSecond = 4.0f;
+    // Within that reach a person is the region nearest in place and warmth, a degree of warmth
+    // weighing as much as this many cells: one who gets up leaves the nearer, cooler seat.
+    float matchCellsPerDegree = 0.5f;
     // A person not seen for up to this many frames is still counted, so that one frame in
     // which the warm area is split or too faint does not drop them.
     size_t missFrames = 2;

@@ -17,16 +17,19 @@ float Distance(float row1, float col1, float row2, float col2) {
     return std::hypot(row1 - row2, col1 - col2);
 }
 
-// Each track paired with the nearest region within reach, nearest pairs first; the index of
+// Each track paired with the region most like it within reach, likest pairs first; the index of
 // the region for each track, or regions.size() for none.
 std::vector<size_t> Match(const std::vector<Track>& tracks, const std::vector<WarmRegion>& regions,
-                          float reach) {
+                          const DetectSettings& settings, double step) {
+    const double reach = settings.reachCells + settings.walkCellsPerSecond * step;
     std::vector<std::tuple<float, size_t, size_t>> pairs;
     for (size_t t = 0; t < tracks.size(); ++t) {
+        const WarmRegion& last = tracks[t].region;
         for (size_t r = 0; r < regions.size(); ++r) {
-            const float d = Distance(tracks[t].region.row, tracks[t].region.col, regions[r].row,
-                                     regions[r].col);
-            if (d <= reach) pairs.emplace_back(d, t, r);
+            const float d = Distance(last.row, last.col, regions[r].row, regions[r].col);
+            const float unlike =
+                settings.matchCellsPerDegree * std::abs(last.peak - regions[r].peak);
+            if (d <= reach) pairs.emplace_back(d + unlike, t, r);
         }
     }
     std::sort(pairs.begin(), pairs.end());
@@ -48,7 +51,7 @@ void Tracks::Restart() {
 }
 
 std::vector<size_t> Tracks::Update(std::vector<WarmRegion> regions, double now, double step) {
-    const std::vector<size_t> regionOf = Match(tracks_, regions, settings_.matchCells);
+    const std::vector<size_t> regionOf = Match(tracks_, regions, settings_, step);
     std::vector<bool> matched(regions.size(), false);
     for (size_t t = 0; t < tracks_.size(); ++t) {
         if (regionOf[t] == regions.size()) {

@@ -115,6 +115,7 @@ std::vector<WarmRegion> Collect(Flooding& flooding, const std::vector<size_t>& w
         region.row += static_cast<float>(weight * static_cast<double>(cell / cols));
         region.col += static_cast<float>(weight * static_cast<double>(cell % cols));
         region.atEdge = region.atEdge || AtEdge(cell, rows, cols);
+        region.peak = std::max(region.peak, excess[cell]);
         weights[regionOfRoot[root]] += weight;
     }
     for (size_t i = 0; i < regions.size(); ++i) {

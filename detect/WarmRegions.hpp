@@ -11,6 +11,7 @@ struct WarmRegion {
     std::vector<size_t> cells;
     float row = 0;
     float col = 0;
+    float peak = 0;  // the largest excess warmth of its cells
     bool atEdge = false;
 };
 

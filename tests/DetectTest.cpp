@@ -86,6 +86,7 @@ struct Case {
     double seconds;
     std::vector<Warmth> scene;
     std::vector<Expect> expects;
+    double fps = kFps;
 };
 
 Warmth Body(Path path) {
@@ -97,6 +98,13 @@ Warmth Body(Path path) {
 Warmth Block(int row, int col, double from) {
     Warmth w;
     w.blockRow = row, w.blockCol = col, w.blockSize = 3, w.degrees = 8, w.from = from;
+    return w;
+}
+
+// The seat a person sat on, warm after they got up at `from`.
+Warmth WarmSeat(double from) {
+    Warmth w = Block(11, 15, from);
+    w.degrees = 3;
     return w;
 }
 
@@ -135,6 +143,12 @@ std::vector<Case> Cases() {
          {{0, 5, 0}, {9, 60, 2}}},
         {"a hot object switched on inside the view", 200, {Block(11, 15, 20)}, {{0, 200, 0}}},
         {"a hot object switched on at the edge", 200, {Block(11, 0, 20)}, {{140, 200, 0}}},
+        // At one frame a second the seat is nearer the last place than the person walking off.
+        {"a person gets up and leaves a warm seat behind",
+         120,
+         {Body({{5, 12, -3}, {15, 12, 16}, {60, 12, 16}, {68, 12, 36}}), WarmSeat(60)},
+         {{20, 60, 1}, {70, 120, 0}},
+         1},
         {"a person sits still for twelve minutes", 720, {Body(SittingStill(720))}, {{9, 720, 1}}},
     };
 }
@@ -150,8 +164,8 @@ TEST_P(DetectScenes, CountsThePeopleInEveryFrame) {
     Detector detector{DetectSettings{}};
     std::mt19937 random(7);
     const auto start = std::chrono::system_clock::time_point{} + std::chrono::hours(24 * 365 * 50);
-    for (int frame = 0; frame < int(c.seconds * kFps); ++frame) {
-        const double t = frame / kFps;
+    for (int frame = 0; frame < int(c.seconds * c.fps); ++frame) {
+        const double t = frame / c.fps;
         const auto time = start + std::chrono::duration_cast<std::chrono::system_clock::duration>(
                                       std::chrono::duration<double>(t));
         const Detection d = detector.Next(SceneFrame(c.scene, t, random), time);
