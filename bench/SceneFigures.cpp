@@ -103,27 +103,25 @@ SceneFigures MeasureScene(const std::string& path, const DetectSettings& setting
 
 std::string FiguresTable(const std::vector<SceneFigures>& scenes) {
     std::string table =
-        "scene      frames    fps  exact     occupied  false presences (longest)  entry to "
-        "occupied (mean, longest)\n";
+        "scene     frames  fps  exact     occupied  false presences  entry to occupied   "
+        "left to vacant\n"
+        "                                           (longest)        (mean, longest)     "
+        "(longest)\n";
     SceneFigures all;
     char line[256];
     for (const SceneFigures& f : scenes) {
-        const double mean = f.entryDelays.empty()
-                                ? 0
-                                : std::accumulate(f.entryDelays.begin(), f.entryDelays.end(), 0.0) /
-                                      static_cast<double>(f.entryDelays.size());
+        const double entries = static_cast<double>(f.entryDelays.size());
+        const double mean = std::accumulate(f.entryDelays.begin(), f.entryDelays.end(), 0.0) /
+                            std::max(entries, 1.0);
         const double longest = f.entryDelays.empty()
                                    ? 0
                                    : *std::max_element(f.entryDelays.begin(), f.entryDelays.end());
-        std::snprintf(line, sizeof line, "%-10s %6zu %6.1f  %-9s %-9s %3zu (%5.1f s)%s   %s\n",
+        std::snprintf(line, sizeof line,
+                      "%-9s %6zu %4.0f  %-9s %-9s %3zu (%5.1f s)    %4.2f s, %4.2f s  %4.2f s\n",
                       f.name.c_str(), f.frames, (f.frames - 1) / std::max(f.seconds, 1e-9),
                       Percent(f.exact, f.frames).c_str(),
                       Percent(f.occupiedRight, f.frames).c_str(), f.falsePresences,
-                      f.longestFalseSeconds, f.empty ? "" : "          ",
-                      f.entryDelays.empty() ? "-"
-                                            : (std::to_string(mean).substr(0, 4) + " s, " +
-                                               std::to_string(longest).substr(0, 4) + " s")
-                                                  .c_str());
+                      f.longestFalseSeconds, mean, longest, f.longestExitSeconds);
         table += line;
         all.frames += f.frames;
         all.exact += f.exact;
@@ -134,7 +132,7 @@ std::string FiguresTable(const std::vector<SceneFigures>& scenes) {
     const double perFrame =
         all.detectorSeconds / static_cast<double>(std::max<size_t>(all.frames, 1));
     std::snprintf(line, sizeof line,
-                  "overall    %6zu         %-9s %-9s empty scenes: %.1f false presences an hour\n"
+                  "overall   %6zu       %-9s %-9s empty scenes: %.1f false presences an hour\n"
                   "detector: %.1f us a frame, %.4f %% of a core at 10 frames a second\n",
                   all.frames, Percent(all.exact, all.frames).c_str(),
                   Percent(all.occupiedRight, all.frames).c_str(),
