@@ -116,12 +116,14 @@ std::string FiguresTable(const std::vector<SceneFigures>& scenes) {
         const double longest = f.entryDelays.empty()
                                    ? 0
                                    : *std::max_element(f.entryDelays.begin(), f.entryDelays.end());
-        std::snprintf(line, sizeof line,
-                      "%-9s %6zu %4.0f  %-9s %-9s %3zu (%5.1f s)    %4.2f s, %4.2f s  %4.2f s\n",
-                      f.name.c_str(), f.frames, (f.frames - 1) / std::max(f.seconds, 1e-9),
-                      Percent(f.exact, f.frames).c_str(),
-                      Percent(f.occupiedRight, f.frames).c_str(), f.falsePresences,
-                      f.longestFalseSeconds, mean, longest, f.longestExitSeconds);
+        char entry[40] = "-";
+        if (!f.entryDelays.empty())
+            std::snprintf(entry, sizeof entry, "%4.2f s, %4.2f s", mean, longest);
+        std::snprintf(
+            line, sizeof line, "%-9s %6zu %4.0f  %-9s %-9s %3zu (%5.1f s)    %-15s %4.2f s\n",
+            f.name.c_str(), f.frames, (f.frames - 1) / std::max(f.seconds, 1e-9),
+            Percent(f.exact, f.frames).c_str(), Percent(f.occupiedRight, f.frames).c_str(),
+            f.falsePresences, f.longestFalseSeconds, entry, f.longestExitSeconds);
         table += line;
         all.frames += f.frames;
         all.exact += f.exact;
