@@ -31,7 +31,7 @@ std::vector<Parameter> Parameters() {
         {"matchCellsPerDegree",
          {0, 0.5, 2},
          [](DetectSettings& s, double v) { s.matchCellsPerDegree = float(v); }},
-        {"moveCells", {0.5, 1, 2, 4}, [](DetectSettings& s, double v) { s.moveCells = float(v); }},
+        {"moveCells", {0, 0.5, 1, 2, 4}, [](DetectSettings& s, double v) { s.moveCells = float(v); }},
         {"stirCells",
          {0.1, 0.15, 0.3, 0.5},
          [](DetectSettings& s, double v) { s.stirCells = float(v); }},
