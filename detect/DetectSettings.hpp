@@ -12,7 +12,8 @@ struct DetectSettings {
     // seen from above is 5 to 12 degrees over a room, a sensor's noise a few tenths.
     float margin = 1.5f;
     // ...or this many times the noise seen, where the sensor is noisier than the margin allows
-    // for: at four standard deviations noise alone makes a warm cell about once an hour.
+    // for: noise alone passes four standard deviations in 3 readings of 100,000, never in four
+    // cells side by side for two frames running.
     float noiseSigmas = 4.0f;
     // The first seconds of frames make the background; nobody should be in view then.
     double seedSeconds = 3.0;
@@ -60,7 +61,7 @@ struct DetectSettings {
     // A warm area that never moved is taken into the background after this long.
     double staticSeconds = 30.0;
     // A person who has not stirred at all for this long is taken into the background too: a
-    // person sitting still still fidgets within a minute or two; a coat on a chair does not.
+    // person sitting still still fidgets within a minute or two; a warm bag put down does not.
     double stillSeconds = 300.0;
 
     // Occupied stays on for this long after the last person was seen, so that a frame that
