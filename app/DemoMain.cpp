@@ -8,6 +8,7 @@
 #include "cli/CommandLine.hpp"
 #include "cli/UsageError.hpp"
 #include "sim/Options.hpp"
+#include "sim/PeopleFeed.hpp"
 #include "sim/Sensor.hpp"
 #include "sim/SensorThread.hpp"
 
@@ -24,7 +25,8 @@ int DemoMain(int argc, char** argv) {
     AddDisplayOptions(*app, view);
     AddKeepOptions(*app, view);
     AddServeOptions(*app, view);
-    AddSimOptions(*app, options, OptionSet{});
+    AddDetectOptions(*app, view);
+    AddSimOptions(*app, options, OptionSet{false, false, false, true});
     if (auto status = ParseCommandLine(*app, argc, argv)) return *status;
     if (auto problem = CheckDisplayOptions(view)) {
         return ReportFailure("heatmap-demo", *problem + kTryHelp, kUsageStatus);
@@ -35,7 +37,10 @@ int DemoMain(int argc, char** argv) {
         RunBesideSensor(
             pty,
             [&](const std::atomic<bool>& stop) {
-                ServeSensor(pty.master(), SensorPace{options.fps, 0}, std::nullopt, stop);
+                ReplyFeed feed;
+                if (options.people) feed = PeopleFeed(*options.people, options.fps, options.truth);
+                ServeSensor(pty.master(), SensorPace{options.fps, 0}, std::nullopt, stop,
+                            std::move(feed));
             },
             [&] {
                 view.device = pty.slavePath();

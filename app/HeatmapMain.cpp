@@ -22,6 +22,7 @@ int HeatmapMain(int argc, char** argv) {
     AddDisplayOptions(*app, options);
     AddKeepOptions(*app, options);
     AddServeOptions(*app, options);
+    AddDetectOptions(*app, options);
     if (auto status = ParseCommandLine(*app, argc, argv)) return *status;
     if (auto problem = CheckDisplayOptions(options)) {
         return ReportFailure(kViewerProgram, *problem + kTryHelp, kUsageStatus);

@@ -6,6 +6,12 @@
 
 namespace vz::heatmap {
 
+DetectSettings DetectSettingsOf(const ViewerOptions& options) {
+    DetectSettings settings;
+    settings.margin = static_cast<float>(options.detectMargin);
+    return settings;
+}
+
 LoopSettings LoopSettingsOf(const ViewerOptions& options) {
     LoopSettings settings;
     settings.frameLimit = options.frames;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/ViewerOptions.hpp"
+#include "detect/DetectSettings.hpp"
 #include "server/ServeSettings.hpp"
 #include "viewer/live/LiveView.hpp"
 #include "viewer/loop/RunFrames.hpp"
@@ -19,6 +20,8 @@ PictureSettings PictureSettingsOf(const ViewerOptions& options);
 LiveSettings LiveSettingsOf(const ViewerOptions& options);
 // --serve's address and pictures; throws std::invalid_argument for an address it cannot take.
 ServeSettings ServeSettingsOf(const ViewerOptions& options);
+// The detector's, with --detect-margin.
+DetectSettings DetectSettingsOf(const ViewerOptions& options);
 // The look of the cells, from NO_COLOR and COLORTERM in the environment.
 CellLook CellLookOf(const ViewerOptions& options, int terminalColours);
 

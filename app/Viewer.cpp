@@ -1,6 +1,7 @@
 #include "app/Viewer.hpp"
 
 #include <Tavrel/SerialPort.hpp>
+#include "app/DetectingDrawer.hpp"
 #include "app/Drawers.hpp"
 #include "app/Keeping.hpp"
 #include "app/PortSource.hpp"
@@ -59,7 +60,11 @@ void RunViewer(const ViewerOptions& options, std::ostream& out) {
         options.live ? StartLiveView(LiveSettingsOf(options), settings) : nullptr;
     live = view.get();
     if (stops) settings.beforeRequest = [going](LoopSettings&) { return going(); };
-    const std::unique_ptr<TeeDrawer> drawers = BuildDrawers(options, out, live);
+    std::unique_ptr<FrameDrawer> drawers = BuildDrawers(options, out, live);
+    if (options.detect) {
+        drawers = std::make_unique<DetectingDrawer>(std::move(drawers), DetectSettingsOf(options),
+                                                    settings);
+    }
     RunFrames(*source, *drawers, settings);
     if (stops) stops->Resend();
 }

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <limits>
+#include <sstream>
 
 #include "app/DisplayChoices.hpp"
 #include "app/Keeping.hpp"
@@ -16,6 +17,16 @@
 namespace vz::heatmap {
 
 namespace {
+
+// Below a tenth of a degree any sensor's noise makes people; above 30 nobody is that warm.
+constexpr double kLeastDetectMargin = 0.1;
+constexpr double kLargestDetectMargin = 30;
+
+std::string ShortestText(double value) {
+    std::ostringstream text;
+    text << value;
+    return text.str();
+}
 
 // An option that takes one of a few words (parse says which), stored by store.
 template <typename Value, typename Store>
@@ -165,6 +176,20 @@ void AddServeOptions(CLI::App& app, ViewerOptions& options) {
                kDefaultServeHost + ", this machine only; 0.0.0.0 is every network)")
         ->type_name("[ADDR:]PORT");
     app.add_flag("--quiet", options.quiet, "draw nothing in the terminal");
+}
+
+void AddDetectOptions(CLI::App& app, ViewerOptions& options) {
+    auto* detect = app.add_flag(
+        "--detect", options.detect,
+        "count the people in view (the first 3 s of frames learn the empty room): the live view "
+        "marks them and says how many, --csv, --serve and the page tell it too");
+    AddDecimal(app, "--detect-margin", options.detectMargin, kLeastDetectMargin,
+               kLargestDetectMargin, false,
+               "with --detect, a person is at least this many degrees warmer than the room "
+               "(more where the sensor's noise asks for it)")
+        ->type_name("DEGREES")
+        ->default_str(ShortestText(options.detectMargin))
+        ->needs(detect);
 }
 
 }  // namespace vz::heatmap

@@ -30,4 +30,8 @@ void AddKeepOptions(CLI::App& app, ViewerOptions& options);
 // heatmap-demo.
 void AddServeOptions(CLI::App& app, ViewerOptions& options);
 
+// The options of counting the people in the frames (--detect, --detect-margin), shared by
+// heatmap and heatmap-demo.
+void AddDetectOptions(CLI::App& app, ViewerOptions& options);
+
 }  // namespace vz::heatmap

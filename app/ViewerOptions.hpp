@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "detect/DetectSettings.hpp"
 #include "viewer/frame/Grid.hpp"
 #include "viewer/frame/Palette.hpp"
 #include "viewer/source/SensorLine.hpp"
@@ -45,6 +46,10 @@ struct ViewerOptions {
     // Serving browsers.
     std::string serve;   // "PORT" or "ADDR:PORT"; empty for none
     bool quiet = false;  // draw nothing in the terminal
+
+    // Who is there.
+    bool detect = false;                            // count the people in each frame
+    double detectMargin = DetectSettings{}.margin;  // least warmth over the room, in degrees
 };
 
 }  // namespace vz::heatmap

@@ -31,6 +31,21 @@ void AppendField(std::string& json, const char* name, float value) {
     AppendNumber(json, value);
 }
 
+void AppendDetection(std::string& json, const Detection& detection) {
+    json += ",\"people\":" + std::to_string(detection.people);
+    json += detection.occupied ? ",\"occupied\":true" : ",\"occupied\":false";
+    json += ",\"persons\":[";
+    for (size_t i = 0; i < detection.persons.size(); ++i) {
+        const Person& person = detection.persons[i];
+        json += i > 0 ? ",{\"row\":" : "{\"row\":";
+        AppendNumber(json, person.row);
+        AppendField(json, "col", person.col);
+        AppendField(json, "peak", person.peak);
+        json += '}';
+    }
+    json += ']';
+}
+
 }  // namespace
 
 std::string FrameJson(const Frame& frame) {
@@ -50,6 +65,7 @@ std::string FrameJson(const Frame& frame) {
     AppendField(json, "min", stats.count > 0 ? stats.min : none);
     AppendField(json, "max", stats.count > 0 ? stats.max : none);
     AppendField(json, "mean", stats.count > 0 ? static_cast<float>(stats.mean) : none);
+    if (frame.detection) AppendDetection(json, *frame.detection);
     json += '}';
     return json;
 }

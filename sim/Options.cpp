@@ -3,6 +3,7 @@
 #include <limits>
 
 #include "cli/Numbers.hpp"
+#include "sim/PeoplePlan.hpp"
 
 namespace vz::heatmap {
 
@@ -13,6 +14,20 @@ constexpr double kSlowestFps = 0.001;
 constexpr double kFastestFps = 1e6;
 constexpr uint64_t kFastestLine = 1'000'000'000;
 constexpr uint64_t kLargestPiece = 65536;
+
+void AddPeopleOptions(CLI::App& app, SimOptions& options) {
+    const auto people = AddWholeNumber(
+        app, "--people", options.people, 0, kMostPeople,
+        "instead of the moving scene, a room seen from above where N people (0 to 4) walk in, "
+        "sit and leave, with noise, drift, flashes, a radiator and a lamp switched on after a "
+        "minute; the scene's clock runs at F frames a second (8 with --fps 0)");
+    app.add_option("--truth", options.truth,
+                   "with --people, write the true number of people in each frame served to FILE "
+                   "(\"frame,people\" lines; an existing FILE is replaced)")
+        ->type_name("FILE")
+        ->needs(people)
+        ->check([](const std::string& path) { return path.empty() ? "wants a path" : ""; });
+}
 
 }  // namespace
 
@@ -43,6 +58,7 @@ void AddSimOptions(CLI::App& app, SimOptions& options, OptionSet offered) {
                        "its last byte would arrive")
             ->default_str("255");
     }
+    if (offered.people) AddPeopleOptions(app, options);
 }
 
 }  // namespace vz::heatmap

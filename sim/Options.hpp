@@ -14,12 +14,15 @@ struct SimOptions {
     uint64_t bytesPerSecond = 0;
     uint64_t pieceBytes = 255;
     std::string link;
+    std::optional<uint64_t> people;  // the room with people instead of the moving scene
+    std::string truth;               // where the room's true counts go
 };
 
 struct OptionSet {
     bool frames = false;
     bool link = false;
-    bool line = false;  // --bytes-per-second and --piece-bytes
+    bool line = false;    // --bytes-per-second and --piece-bytes
+    bool people = false;  // --people and --truth
 };
 
 void AddSimOptions(CLI::App& app, SimOptions& options, OptionSet offered);

@@ -77,22 +77,24 @@ Sent SendReply(int master, const std::string& reply, const SensorPace& pace,
 }
 
 // The scene's replies in order. Answering at once, the sensor serves a loop made in advance,
-// so that it never limits the client being measured.
+// so that it never limits the client being measured; a feed makes each reply as it is asked.
 class Replies {
 public:
-    explicit Replies(bool precomputed) {
-        if (!precomputed) return;
+    Replies(bool precomputed, ReplyFeed feed) : feed_(std::move(feed)) {
+        if (!precomputed || feed_) return;
         for (int i = 0; i < kLoopFrames; ++i)
             loop_.push_back(Scene::FormatReply(scene_.NextFrame()));
     }
     // Valid until the next call; a reply from the loop is not copied.
     const std::string& Next() {
+        if (feed_) return current_ = feed_();
         if (loop_.empty()) return current_ = Scene::FormatReply(scene_.NextFrame());
         return loop_[next_++ % loop_.size()];
     }
 
 private:
     static constexpr int kLoopFrames = 64;
+    ReplyFeed feed_;
     Scene scene_;
     std::vector<std::string> loop_;
     size_t next_ = 0;
@@ -103,12 +105,12 @@ private:
 class Answerer {
 public:
     Answerer(int master, const SensorPace& pace, std::optional<uint64_t> frameLimit,
-             const std::atomic<bool>& stop)
+             const std::atomic<bool>& stop, ReplyFeed feed)
         : master_(master),
           pace_(pace),
           frameLimit_(frameLimit),
           stop_(stop),
-          replies_(pace.framesPerSecond == 0) {}
+          replies_(pace.framesPerSecond == 0, std::move(feed)) {}
 
     bool Done() const { return frameLimit_ && served_ >= *frameLimit_; }
 
@@ -142,12 +144,12 @@ private:
 }  // namespace
 
 SensorEnd ServeSensor(int master, const SensorPace& pace, std::optional<uint64_t> frameLimit,
-                      const std::atomic<bool>& stop) {
+                      const std::atomic<bool>& stop, ReplyFeed feed) {
     if (pace.bytesPerSecond != 0 && pace.pieceBytes == 0) {
         throw std::invalid_argument("the paced sensor cannot send pieces of 0 bytes");
     }
     MakeNonblocking(master);
-    Answerer answerer(master, pace, frameLimit, stop);
+    Answerer answerer(master, pace, frameLimit, stop, std::move(feed));
     char requests[256];
     while (true) {
         const bool done = answerer.Done();

@@ -9,6 +9,7 @@
 #include "cli/CommandLine.hpp"
 #include "sim/Link.hpp"
 #include "sim/Options.hpp"
+#include "sim/PeopleFeed.hpp"
 #include "sim/Sensor.hpp"
 #include "sim/StopOnSignals.hpp"
 
@@ -39,7 +40,7 @@ int main(int argc, char** argv) {
         "answered with one frame of 768 readings. The first line of output is the slave's path; "
         "open it at any speed, 8N1, raw. Runs until interrupted, or until N frames are served "
         "and the last one has been read.");
-    AddSimOptions(*app, options, OptionSet{true, true, true});
+    AddSimOptions(*app, options, OptionSet{true, true, true, true});
     if (auto status = ParseCommandLine(*app, argc, argv)) return *status;
     try {
         const std::atomic<bool>& stopRequested = StopOnSignals();
@@ -47,9 +48,11 @@ int main(int argc, char** argv) {
         pty.HoldSlave();
         Link link(options.link, pty.slavePath());
         PrintSlavePath(pty.slavePath());
+        ReplyFeed feed;
+        if (options.people) feed = PeopleFeed(*options.people, options.fps, options.truth);
         ServeSensor(pty.master(),
                     SensorPace{options.fps, options.bytesPerSecond, options.pieceBytes},
-                    options.frames, stopRequested);
+                    options.frames, stopRequested, std::move(feed));
     } catch (const std::exception& e) {
         return ReportFailure("heatmap-sim", e.what(), 1);
     }

@@ -408,3 +408,19 @@ TEST_F(LiveView, TheDemoShowsItToo) {
     tmux->Type("q");
     ExpectShellScreen("exited 0");
 }
+
+TEST_F(LiveView, WithDetectEachPersonIsMarkedAndTheStatusLineCountsThem) {
+    // Both people of the scene are in view from its 25th second to its 70th: from about 3 s
+    // into the replay to 9 s at eight times the pace.
+    StartPane({HEATMAP_PATH, "--live", "--color", "never", "--detect", "--replay",
+               std::string(TESTS_DATA_DIR) + "/people-2.rec", "--speed", "8"});
+    ASSERT_TRUE(tmux->WaitFor(std::regex("  bad 0  people 2$"), 20s)) << tmux->Colours();
+    const std::vector<std::string> screen = tmux->Screen();
+    ASSERT_GE(screen.size(), 25u);
+    size_t marks = 0;
+    for (size_t row = 0; row < 24; ++row)
+        marks += static_cast<size_t>(std::count(screen[row].begin(), screen[row].end(), '@'));
+    EXPECT_EQ(marks, 2u) << tmux->Colours();
+    tmux->Type("q");
+    ExpectShellScreen("exited 0");
+}

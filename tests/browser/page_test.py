@@ -319,6 +319,45 @@ def check_restart(tab, argv_of, port):
         sensor.close()
 
 
+# The ring the page draws around each person heatmap --detect found, and its radius in pixels.
+PERSON_MARK = [53, 224, 255]
+PERSON_RING_PIXELS = 18
+
+RING_PIXELS = """(() => {
+  const context = picture.getContext("2d");
+  return state.frame.persons.map((person) => {
+    const x = (person.col + 0.5) * 20, y = Math.floor((person.row + 0.5) * 20);
+    for (const across of [%d, -%d]) {
+      const at = Math.floor(x + across);
+      if (at >= 0 && at < picture.width)
+        return Array.from(context.getImageData(at, y, 1, 1).data).slice(0, 3);
+    }
+    return null;
+  });
+})()""" % (PERSON_RING_PIXELS, PERSON_RING_PIXELS)
+
+
+def check_persons(browser, heatmap):
+    """heatmap --detect on the recorded scene of two people: the page rings each of them and
+    says how many there are."""
+    scene = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "data", "people-2.rec")
+    server, _ = serve_on_a_free_port([heatmap, "--replay", scene, "--speed", "4", "--detect"])
+    try:
+        tab = browser.open(server.url, WIDTH, HEIGHT)
+        if not check(tab.wait_for("state.frame !== null && state.frame.people === 2", 30),
+                     "the page never showed the scene's two people"):
+            return
+        shown = tab.evaluate("[document.getElementById('people').textContent, "
+                             "document.getElementById('people').hidden, state.frame.people, "
+                             f"{RING_PIXELS}]")
+        check(shown[0] == str(shown[2]) and not shown[1],
+              f"people shown {shown[0]!r} (hidden {shown[1]}) for a frame of {shown[2]}")
+        check(len(shown[3]) == shown[2] and all(ring == PERSON_MARK for ring in shown[3]),
+              f"the rings around the people have the colours {shown[3]}")
+    finally:
+        server.stop()
+
+
 def serve_on_a_free_port(argv):
     """Heatmap on a port nobody else took in the meantime."""
     for attempt in range(5):
@@ -344,6 +383,8 @@ def run_test(browser, heatmap):
             check_rotation(tab, picture)
             check_narrow_window(tab)
             check_range_text(tab)
+            check(tab.evaluate("document.getElementById('people').hidden"),
+                  "without --detect the page says nothing of people")
     finally:
         server.stop()
         sensor.close()
@@ -351,6 +392,7 @@ def run_test(browser, heatmap):
           "no waiting note once heatmap has gone")
     check_restart(tab, argv_of, port)
     check_start_settings(browser, heatmap)
+    check_persons(browser, heatmap)
 
 
 def take_screenshot(browser, demo, path):

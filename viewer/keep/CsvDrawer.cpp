@@ -48,7 +48,7 @@ CsvDrawer::CsvDrawer(const std::string& path)
 void CsvDrawer::Draw(const Frame& frame) {
     line_.clear();
     if (lineEndDue_) line_ = "\n";
-    if (headerDue_) line_ += CsvHeader(frame.grid) + "\n";
+    if (headerDue_) line_ += CsvHeader(frame.grid, frame.detection.has_value()) + "\n";
     AppendCsvLine(line_, frame);
     line_ += '\n';
     WriteLine();
@@ -68,12 +68,13 @@ void CsvDrawer::WriteLine() {
     if (!*out_) throw std::runtime_error("writing the numbers to " + name_ + " failed");
 }
 
-std::string CsvHeader(const Grid& grid) {
+std::string CsvHeader(const Grid& grid, bool people) {
     std::string header = "time";
     for (size_t row = 0; row < grid.rows; ++row) {
         for (size_t column = 0; column < grid.columns; ++column)
             header += ",r" + std::to_string(row) + "c" + std::to_string(column);
     }
+    if (people) header += ",people,occupied";
     return header;
 }
 
@@ -85,6 +86,10 @@ void AppendCsvLine(std::string& line, const Frame& frame) {
         if (std::isnan(reading)) continue;
         const auto result = std::to_chars(number, number + sizeof number, reading);
         line.append(number, result.ptr);
+    }
+    if (frame.detection) {
+        line += ',' + std::to_string(frame.detection->people);
+        line += frame.detection->occupied ? ",1" : ",0";
     }
 }
 

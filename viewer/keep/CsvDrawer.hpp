@@ -10,7 +10,9 @@ namespace vz::heatmap {
 
 // The numbers of each frame as one line of comma-separated values: the time its reply was
 // complete (ISO 8601, UTC, milliseconds), then the readings of its grid as drawn, each in the
-// shortest text that reads back as the same float; a cell without a reading is empty.
+// shortest text that reads back as the same float; a cell without a reading is empty. Frames
+// that carry what the detector found (--detect) end with the number of people and occupied
+// (1 or 0).
 class CsvDrawer : public FrameDrawer {
 public:
     // To out (which stays the caller's), the header first.
@@ -34,8 +36,9 @@ private:
     std::string line_;         // reused from frame to frame
 };
 
-// "time,r0c0,r0c1,...": the cells of grid by row and column, counted from 0.
-std::string CsvHeader(const Grid& grid);
+// "time,r0c0,r0c1,...": the cells of grid by row and column, counted from 0; with people
+// (frames with the detector's findings), ",people,occupied" after them.
+std::string CsvHeader(const Grid& grid, bool people = false);
 
 // Appends the line of frame (without its line end) to line.
 void AppendCsvLine(std::string& line, const Frame& frame);

@@ -1,5 +1,6 @@
 #include "viewer/live/LiveScreen.hpp"
 
+#include "viewer/live/PersonMarks.hpp"
 #include "viewer/live/Screen.hpp"
 #include "viewer/live/TerminalSession.hpp"
 
@@ -31,6 +32,8 @@ void LiveScreen::Turn(Flip flip, Rotation rotation) {
     facts_.rotation = rotation;
     if (facts_.frame == 0) return;
     last_.grid = Arrange(last_.readings, flip, rotation);
+    // The marks lay on the grid the other way round; the next frame brings them again.
+    if (last_.detection) last_.detection->persons.clear();
     stats_ = StatsOf(last_.grid);
     Render();
 }
@@ -50,9 +53,11 @@ void LiveScreen::Render() {
     lines_.resize(grid.rows + 2);
     for (size_t row = 0; row < grid.rows; ++row) {
         lines_[row].clear();
-        AppendGridRow(lines_[row], grid, row, look_, shownRange_);
+        AppendMarkedRow(lines_[row], grid, row, look_, shownRange_,
+                        MarkedColumns(last_.detection, grid, row));
     }
-    lines_[grid.rows] = StatusLine(stats_, facts_) + (note_.empty() ? "" : "  " + note_);
+    lines_[grid.rows] = StatusLine(stats_, facts_) + PeopleNote(last_.detection) +
+                        (note_.empty() ? "" : "  " + note_);
     lines_[grid.rows + 1] = look_.colour ? ColourLegend(shownRange_, look_.depth) : GlyphLegend();
     Write(lines_);
 }

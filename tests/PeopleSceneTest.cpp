@@ -1,0 +1,89 @@
+// The room with people: its plans keep the promises the detector's figures rest on, its truth
+// follows the people, and heatmap-sim serves it with the truth beside.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <fstream>
+#include <sstream>
+
+#include "app/Viewer.hpp"
+#include "sim/PeoplePlan.hpp"
+#include "sim/PeopleScene.hpp"
+#include "tests/support/ChildProcess.hpp"
+#include "tests/support/TempDir.hpp"
+
+using namespace vz::heatmap;
+using namespace std::chrono_literals;
+using testing_support::ChildProcess;
+
+namespace {
+
+bool InView(double row, double col) {
+    return row >= -0.5 && row < 23.5 && col >= -0.5 && col < 31.5;
+}
+
+}  // namespace
+
+// Two people closer than 4 cells would be one warm area to anyone; the plans never do that,
+// and the crowd is all in view together for a while.
+TEST(PeoplePlan, NobodyComesNearerThanFourCellsAndAllFourMeet) {
+    const PeoplePlan plan = PlanForPeople(kMostPeople);
+    ASSERT_EQ(plan.walkers.size(), kMostPeople);
+    double together = 0;
+    for (double t = 0; t < plan.cycleSeconds; t += 0.05) {
+        std::vector<std::pair<double, double>> inView;
+        for (const Walker& walker : plan.walkers) {
+            double row = 0, col = 0;
+            if (Position(walker, t, row, col) && InView(row, col)) inView.emplace_back(row, col);
+        }
+        for (size_t i = 0; i < inView.size(); ++i) {
+            for (size_t j = i + 1; j < inView.size(); ++j) {
+                const double d = std::hypot(inView[i].first - inView[j].first,
+                                            inView[i].second - inView[j].second);
+                ASSERT_GE(d, 4.0) << "at " << t << " s, people " << i << " and " << j;
+            }
+        }
+        if (inView.size() == kMostPeople) together += 0.05;
+    }
+    EXPECT_GT(together, 10.0);
+    EXPECT_TRUE(PlanForPeople(0).walkers.empty());
+}
+
+TEST(PeopleScene, TheTruthCountsThoseWhoseMiddleIsInView) {
+    PeopleScene scene(PlanForPeople(2), 0.25);
+    size_t most = 0;
+    for (int frame = 0; frame < 600; ++frame) {  // one round of the plan
+        const std::vector<float> readings = scene.NextFrame();
+        ASSERT_EQ(readings.size(), 768u);
+        if (frame < 20) {
+            ASSERT_EQ(scene.TrueCount(), 0u) << "nobody before 5 s";
+        }
+        most = std::max(most, scene.TrueCount());
+    }
+    EXPECT_EQ(most, 2u);
+    EXPECT_EQ(scene.TrueCount(), 0u) << "everybody left by the end of the round";
+}
+
+// Served on a pseudo-terminal, each frame's truth is written as the frame goes out; at --fps 0
+// the scene's clock runs at 8 frames a second, so the first person comes in at frame 48.
+TEST(HeatmapSim, PeopleComeWithTheirTruth) {
+    testing_support::TempDir dir;
+    const std::string truthPath = dir.path() + "/truth";
+    ChildProcess sim(
+        {HEATMAP_SIM_PATH, "--fps", "0", "--frames", "60", "--people", "1", "--truth", truthPath});
+    ASSERT_TRUE(sim.WaitForLines(1, 5s));
+    const std::string slave = sim.Out().substr(0, sim.Out().find('\n'));
+    std::ostringstream out;
+    RunViewer(slave, out, 60);
+    EXPECT_EQ(sim.ExitCode(5s), 0) << sim.Err();
+    std::ifstream in(truthPath);
+    std::string line;
+    ASSERT_TRUE(std::getline(in, line));
+    EXPECT_EQ(line, "frame,people");
+    for (int frame = 1; frame <= 60; ++frame) {
+        ASSERT_TRUE(std::getline(in, line)) << "frame " << frame;
+        EXPECT_EQ(line, std::to_string(frame) + (frame < 48 ? ",0" : ",1"));
+    }
+    EXPECT_FALSE(std::getline(in, line)) << line;
+}
