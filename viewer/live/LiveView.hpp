@@ -5,6 +5,7 @@
 #include "viewer/live/Keys.hpp"
 #include "viewer/live/LiveScreen.hpp"
 #include "viewer/live/TerminalSession.hpp"
+#include "viewer/live/WindowWake.hpp"
 #include "viewer/loop/FrameDrawer.hpp"
 #include "viewer/loop/RunFrames.hpp"
 #include "viewer/loop/StopSignals.hpp"
@@ -19,6 +20,7 @@ struct LiveSettings {
     ColourMode colour = ColourMode::AUTO;  // against the terminal's colours, known only here
     Range range;
     bool rangeAuto = false;
+    PixelLook pixels;         // colour as a picture that fills the window
     PictureSettings picture;  // the s key's pictures
 };
 
@@ -48,6 +50,7 @@ private:
     bool Ending() const { return state_.quit || signals_.Caught() != 0; }
 
     StopSignals signals_;
+    WindowWake windowWake_;
     TerminalCapabilities caps_;
     int input_;
     TerminalSession session_;

@@ -60,6 +60,8 @@ std::string StatusLine(const FrameStats& stats, const StatusFacts& facts) {
     }
     line += "  bad " + std::to_string(facts.skipped) + Turn(facts);
     if (facts.paused) line += "  paused";
+    for (const std::string& note : facts.notes)
+        line += "  " + note;
     return line;
 }
 
