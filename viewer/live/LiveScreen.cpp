@@ -11,8 +11,9 @@ namespace vz::heatmap {
 
 namespace {
 
-// Said on the status line when the window cannot hold the whole picture.
-constexpr const char* kCutNote = "window too small: picture cut";
+// Said first on the status line, where a small window still shows it, when the window cannot
+// hold the whole picture.
+constexpr const char* kCutNote = "window too small: picture cut  ";
 
 constexpr const char* kInverse = "\x1b[7m";
 constexpr const char* kNotInverse = "\x1b[27m";
@@ -103,10 +104,9 @@ std::string LiveScreen::StatusText(bool cut) const {
     if (help_) return kKeysHelp;
     StatusFacts facts = facts_;
     if (cursor_.shown) facts.notes.push_back(CursorNote(last_.grid, cursor_));
-    if (cut) facts.notes.push_back(kCutNote);
     for (const auto& note : notes_)
         facts.notes.push_back(note.second);
-    return StatusLine(stats_, facts);
+    return (cut ? kCutNote : "") + StatusLine(stats_, facts);
 }
 
 std::string LiveScreen::Legend() const {
