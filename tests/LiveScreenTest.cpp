@@ -263,10 +263,9 @@ TEST(PictureFit, TheLargestWholeScaleKeepsTheShapeInTheMiddle) {
     for (const Case& c : cases) {
         const PictureFit fit =
             FitPicture(c.gridRows, c.gridColumns, TerminalSize{c.windowRows, c.windowColumns});
-        const std::string what = std::to_string(c.gridRows) + " x " +
-                                 std::to_string(c.gridColumns) + " in " +
-                                 std::to_string(c.windowRows) + " x " +
-                                 std::to_string(c.windowColumns);
+        const std::string what =
+            std::to_string(c.gridRows) + " x " + std::to_string(c.gridColumns) + " in " +
+            std::to_string(c.windowRows) + " x " + std::to_string(c.windowColumns);
         EXPECT_EQ(fit.scale, c.scale) << what;
         EXPECT_EQ(fit.width, c.gridColumns * c.scale) << what;
         EXPECT_EQ(fit.height, c.gridRows * c.scale) << what;
@@ -305,7 +304,7 @@ TEST(PixelCells, OnlyTheChangedCellsAreSentAndShortGapsAreDrawnOver) {
     out.clear();
     AppendCellChanges(out, now, &before, 3, 4, "<%p1%d,%p2%d>", ColourDepth::TRUE_COLOUR);
     EXPECT_EQ(out,
-              "<3,5>\x1b[38;2;4;5;6m\u2580"  // no background: the terminal's own, as it was
+              "<3,5>\x1b[38;2;4;5;6m\u2580"        // no background: the terminal's own, as it was
               "\x1b[38;2;1;2;3;48;2;1;2;3m\u2580"  // one unchanged cell drawn over
               "\x1b[38;2;4;5;6m\u2580"
               "<3,11>\x1b[38;2;1;2;3;48;2;4;5;6m\u2580\x1b[0m");  // three skipped by a move
@@ -342,10 +341,12 @@ TEST(LiveScreen, FilledColourSendsOnlyWhatChanged) {
 }
 
 TEST(Keys, ArrowsAndEscAmongTheTypedBytes) {
-    const std::vector<Key> keys = KeysIn("\x1b[A\x1bOBhj\x1b[5~kl\x1b" "c?\x1b[C\x1b[D");
-    const std::vector<Key> expected = {Key::UP,    Key::DOWN,        Key::LEFT,   Key::DOWN,
-                                       Key::UP,    Key::RIGHT,       Key::HIDE_CURSOR,
-                                       Key::CURSOR, Key::HELP,       Key::RIGHT,  Key::LEFT};
+    const std::vector<Key> keys = KeysIn(
+        "\x1b[A\x1bOBhj\x1b[5~kl\x1b"
+        "c?\x1b[C\x1b[D");
+    const std::vector<Key> expected = {Key::UP,   Key::DOWN,  Key::LEFT,        Key::DOWN,
+                                       Key::UP,   Key::RIGHT, Key::HIDE_CURSOR, Key::CURSOR,
+                                       Key::HELP, Key::RIGHT, Key::LEFT};
     EXPECT_EQ(keys, expected);
     EXPECT_EQ(KeysIn("\x1b"), std::vector<Key>{Key::HIDE_CURSOR});
     EXPECT_EQ(KeysIn("\x1b[").size(), 0u) << "an unfinished sequence is no key";

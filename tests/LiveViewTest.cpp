@@ -67,8 +67,9 @@ public:
         char dir[] = "/tmp/tavrel-live-XXXXXX";
         if (mkdtemp(dir) == nullptr) return;
         dir_ = dir;
-        std::vector<std::string> args = {"-f", "/dev/null", "new-session",          "-d",
-                                         "-x", std::to_string(columns), "-y", std::to_string(rows)};
+        std::vector<std::string> args = {
+            "-f", "/dev/null",         "new-session", "-d", "-x", std::to_string(columns),
+            "-y", std::to_string(rows)};
         args.insert(args.end(), command.begin(), command.end());
         started = Run(args).has_value();
     }
@@ -480,9 +481,11 @@ class LivePicture : public LiveView {
 protected:
     // heatmap --live --fill in 24-bit colour with options, in a pane of columns x rows.
     void StartFilled(const std::vector<std::string>& options, int columns, int rows) {
-        std::vector<std::string> command = {"/usr/bin/env", "COLORTERM=truecolor", HEATMAP_PATH,
-                                            "-d", device.path(), "--live", "--fill",
-                                            "--color", "always"};
+        std::vector<std::string> command = {"/usr/bin/env", "COLORTERM=truecolor",
+                                            HEATMAP_PATH,   "-d",
+                                            device.path(),  "--live",
+                                            "--fill",       "--color",
+                                            "always"};
         command.insert(command.end(), options.begin(), options.end());
         StartPane(command, columns, rows);
         this->columns = static_cast<size_t>(columns);
@@ -554,10 +557,9 @@ TEST_F(LivePicture, AWindowChangeRedrawsAtTheNewSizeAtOnceWhenPaused) {
     EXPECT_EQ(AwaitPicture({2, 2, 18, 24, 64, 18}, KnownPixels(Rotation::R0, 2)), "")
         << "paused, drawn again at once";
     tmux->Type("Space");
-    const std::smatch::size_type before = std::stoul(Status().substr(6));
+    const unsigned long before = std::stoul(Status().substr(6));
     ASSERT_TRUE(tmux->WaitFor(std::regex("frame " + std::to_string(before + 2) + " ")));
-    EXPECT_EQ(PictureDifference(Cells(), {2, 2, 18, 24, 64, 18}, KnownPixels(Rotation::R0, 2)),
-              "")
+    EXPECT_EQ(PictureDifference(Cells(), {2, 2, 18, 24, 64, 18}, KnownPixels(Rotation::R0, 2)), "")
         << "new frames at the new size";
 
     // Too small for one pixel per reading: one anyway, from the top left, cut at the edges.
@@ -607,8 +609,8 @@ TEST_F(LivePicture, TheCursorMovesReadsItsCellAndStaysThroughNewFrames) {
 
     const std::string shown = Status();
     const unsigned long frame = std::stoul(shown.substr(6));
-    ASSERT_TRUE(tmux->WaitFor(std::regex("^ *frame " + std::to_string(frame + 2) +
-                                         " .*  cursor 31\\.0 \\(r1 c2\\)$")))
+    ASSERT_TRUE(tmux->WaitFor(
+        std::regex("^ *frame " + std::to_string(frame + 2) + " .*  cursor 31\\.0 \\(r1 c2\\)$")))
         << "on the same cell two frames later: " << Status();
     tmux->Type("c");
     ASSERT_TRUE(AwaitStatus("frame .*bad 0$")) << "c hides it";

@@ -49,7 +49,8 @@ std::string CursorNote(const Grid& grid, const CellCursor& cursor) {
 
 void MarkReading(RgbImage& image, size_t row, size_t column, uint32_t scale) {
     // The ring runs from one pixel before the block to one after it, in both directions.
-    const long top = static_cast<long>(row * scale) - 1, left = static_cast<long>(column * scale) - 1;
+    const long top = static_cast<long>(row * scale) - 1,
+               left = static_cast<long>(column * scale) - 1;
     const long bottom = top + scale + 1, right = left + scale + 1;
     for (long y = std::max(top, 0L); y <= bottom && y < static_cast<long>(image.height()); ++y) {
         for (long x = std::max(left, 0L); x <= right && x < static_cast<long>(image.width()); ++x) {

@@ -67,8 +67,7 @@ size_t SequenceEnd(const std::string& typed, size_t at) {
 }
 
 void MoveBy(ViewState& state, int down, int across) {
-    MoveCursor(state.cursor, down, across, DrawnRows(state.rotation),
-               DrawnColumns(state.rotation));
+    MoveCursor(state.cursor, down, across, DrawnRows(state.rotation), DrawnColumns(state.rotation));
 }
 
 // The keys that steer the cursor.
@@ -127,8 +126,7 @@ void Apply(Key key, ViewState& state) {
             break;
         case Key::ROTATE:
             state.rotation = NextRotation(state.rotation);
-            KeepCursorWithin(state.cursor, DrawnRows(state.rotation),
-                             DrawnColumns(state.rotation));
+            KeepCursorWithin(state.cursor, DrawnRows(state.rotation), DrawnColumns(state.rotation));
             break;
         case Key::SNAPSHOT:
             state.snapshotAsked = true;

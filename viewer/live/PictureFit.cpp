@@ -26,8 +26,8 @@ PictureFit FitPicture(size_t gridRows, size_t gridColumns, TerminalSize window) 
     if (window.rows == 0 || window.columns == 0)
         window = TerminalSize{CellRows(gridRows) + kTextLines, gridColumns};
     const size_t pictureRows = window.rows > kTextLines ? window.rows - kTextLines : 0;
-    const size_t scale = std::min<size_t>(
-        {window.columns / gridColumns, 2 * pictureRows / gridRows, kLargestScale});
+    const size_t scale =
+        std::min<size_t>({window.columns / gridColumns, 2 * pictureRows / gridRows, kLargestScale});
     PictureFit fit;
     fit.cut = scale == 0;
     fit.scale = fit.cut ? 1 : static_cast<uint32_t>(scale);

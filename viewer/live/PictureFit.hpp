@@ -16,10 +16,10 @@ constexpr size_t kTextRoom = 80;
 // Where the live view's colour picture stands in a window. A pixel is a column wide and half a
 // row high (two to a cell, one above the other), so that the pixels are square.
 struct PictureFit {
-    uint32_t scale = 1;            // pixels per reading, on each side
-    size_t width = 0, height = 0;  // the whole picture, in pixels
-    size_t top = 0, left = 0;      // the screen cell of its top left
-    size_t rows = 0, columns = 0;  // the cells of it shown: fewer than it has when cut
+    uint32_t scale = 1;                // pixels per reading, on each side
+    size_t width = 0, height = 0;      // the whole picture, in pixels
+    size_t top = 0, left = 0;          // the screen cell of its top left
+    size_t rows = 0, columns = 0;      // the cells of it shown: fewer than it has when cut
     size_t textRow = 0, textLeft = 0;  // where the status line starts; the legend is under it
     bool cut = false;  // the window is too small for one pixel per reading: what fits is shown
 

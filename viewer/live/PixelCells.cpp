@@ -36,8 +36,7 @@ void AppendCell(std::string& out, Pen& pen, const PixelCell& cell, ColourDepth d
     const bool newBackground = pen.background != cell.lower;
     if (newForeground || newBackground) {
         out += "\x1b[";
-        if (newForeground)
-            AppendColourParameters(out, cell.upper, depth, ColourLayer::FOREGROUND);
+        if (newForeground) AppendColourParameters(out, cell.upper, depth, ColourLayer::FOREGROUND);
         if (newForeground && newBackground) out += ';';
         if (newBackground && cell.lower) {
             AppendColourParameters(out, *cell.lower, depth, ColourLayer::BACKGROUND);
@@ -51,8 +50,7 @@ void AppendCell(std::string& out, Pen& pen, const PixelCell& cell, ColourDepth d
 }
 
 // The end of the run of cells from column on that are as they were.
-size_t UnchangedUntil(const PixelCells& now, const PixelCells& before, size_t row,
-                      size_t column) {
+size_t UnchangedUntil(const PixelCells& now, const PixelCells& before, size_t row, size_t column) {
     while (column < now.columns && now.at(row, column) == before.at(row, column))
         ++column;
     return column;
@@ -62,8 +60,8 @@ size_t UnchangedUntil(const PixelCells& now, const PixelCells& before, size_t ro
 
 void AppendCellChanges(std::string& out, const PixelCells& now, const PixelCells* before,
                        size_t top, size_t left, const std::string& moveTo, ColourDepth depth) {
-    const bool compared = before != nullptr && before->rows == now.rows &&
-                          before->columns == now.columns;
+    const bool compared =
+        before != nullptr && before->rows == now.rows && before->columns == now.columns;
     Pen pen;
     for (size_t row = 0; row < now.rows; ++row) {
         bool placed = false;  // the cursor stands on the next cell to draw

@@ -29,9 +29,10 @@ constexpr Rgb kNoReadingColour{128, 128, 128};
 // not fit the image.
 void PaintMap(RgbImage& image, const Grid& grid, const Range& range, uint32_t scale, bool smooth);
 
-// The bytes of a PNG file (8-bit RGB) of the grid as drawn, painted by PaintMap. Beside it, on white, the palette as a bar from range.max at the top to
-// range.min at the bottom, with both values written next to its ends. Throws
-// std::invalid_argument for a scale outside 1 to kLargestScale or a grid without its cells.
+// The bytes of a PNG file (8-bit RGB) of the grid as drawn, painted by PaintMap. Beside it, on
+// white, the palette as a bar from range.max at the top to range.min at the bottom, with both
+// values written next to its ends. Throws std::invalid_argument for a scale outside 1 to
+// kLargestScale or a grid without its cells.
 std::string EncodeFramePng(const Grid& grid, const Range& range, uint32_t scale, bool smooth);
 
 // The range a picture of grid uses under settings.
