@@ -664,3 +664,32 @@ TEST_F(LiveView, TheCursorOnShadeGlyphsIsInverse) {
     tmux->Type("q");
     ExpectShellScreen("exited 0");
 }
+
+TEST_F(LivePicture, TheDemoFillsTheWindowToo) {
+    StartPane({"/usr/bin/env", "COLORTERM=truecolor", HEATMAP_DEMO_PATH, "--live", "--fill",
+               "--smooth", "--color", "always", "--fps", "20"});
+    ASSERT_TRUE(tmux->WaitFor(std::regex("^ {12}frame ([3-9]|[1-9][0-9]+)  [0-9.]+ fps  min ")));
+    // Onto the warm body in the middle of the picture (the first key shows the cursor).
+    for (int step = 0; step < 12; ++step) {
+        tmux->Type("Down");
+        tmux->Type("Right");
+    }
+    ASSERT_TRUE(AwaitStatus("bad 0  cursor [0-9.]+ \\(r11 c12\\)$")) << Status();
+    const std::string capture = tmux->Colours();
+    const PaneCells cells = testing_support::CellsOfCapture(capture, 120);
+    ASSERT_EQ(cells.size(), 40u);
+    for (size_t row = 1; row < 37; ++row) {
+        for (size_t column = 0; column < 120; ++column) {
+            const PaneCell& cell = cells[row][column];
+            const bool picture = column >= 12 && column < 108;
+            const bool right = picture ? cell.text == kUpperHalf && cell.fg && cell.bg
+                                       : cell.text == " " && !cell.bg;
+            EXPECT_TRUE(right) << "r" << row << " c" << column;
+        }
+    }
+    // The README's picture of the live view is made from this screen.
+    if (const char* path = std::getenv("LIVE_VIEW_CAPTURE"))
+        testing_support::WriteFile(path, capture);
+    tmux->Type("q");
+    ExpectShellScreen("exited 0");
+}

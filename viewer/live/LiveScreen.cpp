@@ -110,7 +110,9 @@ std::string LiveScreen::StatusText(bool cut) const {
 }
 
 std::string LiveScreen::Legend() const {
-    return look_.colour ? ColourLegend(shownRange_, look_.depth) : GlyphLegend();
+    if (!look_.colour) return GlyphLegend();
+    // The picture paints a cell without a reading as the PNG does.
+    return ColourLegend(shownRange_, look_.depth, DrawsPixels() ? "grey" : "blank");
 }
 
 void LiveScreen::RenderLines() {

@@ -36,7 +36,8 @@ std::string WaitingLine(uint64_t skipped);
 // Each shade glyph with its band: "░ 20–25 ▒ 25–29 ▓ 29–33 █ 33–37  blank = outside".
 std::string GlyphLegend();
 
-// The colours from range.min to range.max as a bar, with both ends and what blank means.
-std::string ColourLegend(const Range& range, ColourDepth depth);
+// The colours from range.min to range.max as a bar, with both ends and how a cell without a
+// reading looks ("blank", or the picture's "grey").
+std::string ColourLegend(const Range& range, ColourDepth depth, const char* noReading = "blank");
 
 }  // namespace vz::heatmap
