@@ -151,7 +151,7 @@ void AddKeepOptions(CLI::App& app, ViewerOptions& options) {
                    "picture pixels per reading, on each side")
         ->default_str(std::to_string(options.scale));
     app.add_flag("--smooth", options.smooth,
-                 "blend the pictures, and the live view's colour pixels, between cell centres");
+                 "blend the pictures, and the --fill picture, between cell centres");
     AddPath(app, "--csv", options.csv,
             "append each frame's time and readings to FILE as a line of comma-separated values "
             "(- for standard output, which then shows no drawing)");

@@ -43,6 +43,8 @@ public:
     void ShowSkipped(uint64_t skipped);
     // Takes the keys typed while a reply is awaited. False ends the run.
     bool KeepWaiting();
+    // A short item of the status line, by name ("" takes it away): see LiveScreen::SetNote.
+    void SetNote(const std::string& name, const std::string& text) { screen_.SetNote(name, text); }
 
 private:
     void TakeKeys();
