@@ -142,3 +142,6 @@ if __name__ == "__main__":
             measure(f"{columns} x {rows}{' --smooth' if smooth else ''}",
                     ["--live", "--fill", "--color", "always", *smooth],
                     {"COLORTERM": "truecolor"}, columns, rows)
+    for smooth in ([], ["--smooth"]):
+        measure(f"120 x 40{' --smooth' if smooth else ''}, 256-colour cube",
+                ["--live", "--fill", "--color", "always", *smooth], {})
