@@ -41,8 +41,9 @@ namespace {
 
 constexpr char kEscape = '\x1b';
 
-std::optional<Key> ArrowFor(char final) {
-    switch (final) {
+// The arrow whose sequence ends in last ("\\e[A" is up).
+std::optional<Key> ArrowFor(char last) {
+    switch (last) {
         case 'A':
             return Key::UP;
         case 'B':
