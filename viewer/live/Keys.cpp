@@ -41,7 +41,7 @@ namespace {
 
 constexpr char kEscape = '\x1b';
 
-// The arrow whose sequence ends in last ("\\e[A" is up).
+// The arrow whose sequence ends in last ("\e[A" is up).
 std::optional<Key> ArrowFor(char last) {
     switch (last) {
         case 'A':
