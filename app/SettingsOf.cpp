@@ -35,6 +35,8 @@ LiveSettings LiveSettingsOf(const ViewerOptions& options) {
     settings.colour = options.colour;
     settings.range = options.range;
     settings.rangeAuto = options.rangeAuto;
+    settings.pixels.fill = options.fill;
+    settings.pixels.smooth = options.smooth;
     settings.picture = PictureSettingsOf(options);
     return settings;
 }

@@ -10,6 +10,7 @@
 #include "cli/Numbers.hpp"
 #include "cli/Switch.hpp"
 #include "server/ServeAddress.hpp"
+#include "viewer/live/Keys.hpp"
 #include "viewer/picture/Picture.hpp"
 #include "viewer/source/ReconnectingReplies.hpp"
 #include "viewer/source/ReplayReplies.hpp"
@@ -43,9 +44,14 @@ CLI::Option* AddWord(CLI::App& app, const std::string& name,
 
 // How the frames look: the live view, the turn of the picture, colour.
 void AddLookOptions(CLI::App& app, ViewerOptions& options) {
-    app.add_flag("--live", options.live,
-                 "draw each frame in place on the terminal's alternate screen, with a status "
-                 "line; keys: q quit, space pause, m mirror, r rotate, s picture");
+    auto* live = app.add_flag("--live", options.live,
+                              std::string("draw each frame in place on the terminal's alternate "
+                                          "screen, with a status line. Keys: ") +
+                                  kKeysHelp + ", Esc hides the cursor, ? lists the keys");
+    app.add_flag("--fill", options.fill,
+                 "in --live with colour, draw the picture as large as the window holds, in "
+                 "square pixels two to a cell (with --smooth blended)")
+        ->needs(live);
     AddWord<Flip>(
         app, "--flip", ParseFlip, kFlipWords, [&options](Flip f) { options.flip = f; },
         "mirror the picture: h left to right, v upside down, hv both (before --rotate)")
@@ -155,7 +161,8 @@ void AddKeepOptions(CLI::App& app, ViewerOptions& options) {
     AddWholeNumber(app, "--scale", options.scale, 1, kLargestScale,
                    "picture pixels per reading, on each side")
         ->default_str(std::to_string(options.scale));
-    app.add_flag("--smooth", options.smooth, "blend the pictures between cell centres");
+    app.add_flag("--smooth", options.smooth,
+                 "blend the pictures, and the --fill picture, between cell centres");
     AddPath(app, "--csv", options.csv,
             "append each frame's time and readings to FILE as a line of comma-separated values "
             "(- for standard output, which then shows no drawing)");

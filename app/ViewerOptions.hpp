@@ -26,6 +26,7 @@ struct ViewerOptions {
 
     // The drawing.
     bool live = false;  // in place on the alternate screen
+    bool fill = false;  // the live view's colour as a picture that fills the window
     Flip flip = Flip::NONE;
     Rotation rotation = Rotation::R0;
     ColourMode colour = ColourMode::AUTO;

@@ -1,7 +1,8 @@
 """The live view's cost at the sensor's real pace: heatmap --live against heatmap-sim at 10
-frames a second through a line of 46080 bytes/s, drawing on a pseudo-terminal held here (120 x 40,
-TERM=xterm-256color). Prints its CPU share (from /proc/PID/schedstat) and the bytes it writes to
-the terminal per frame, for each way of drawing cells. Run by bench/run, which builds first."""
+frames a second through a line of 46080 bytes/s, drawing on a pseudo-terminal held here (120 x 40
+unless said, TERM=xterm-256color). Prints its CPU share (from /proc/PID/schedstat) and the bytes it
+writes to the terminal per frame, for each way of drawing cells, and for the picture that fills
+the window (--fill) at three window sizes, smooth and not. Run by bench/run, which builds first."""
 import fcntl
 import os
 import re
@@ -24,9 +25,9 @@ FRAME = re.compile(rb"frame (\d+)  ")
 class Terminal:
     """The master of a pseudo-terminal, read all the time so that the viewer never waits."""
 
-    def __init__(self):
+    def __init__(self, columns=120, rows=40):
         self.master, self.slave = os.openpty()
-        fcntl.ioctl(self.slave, termios.TIOCSWINSZ, struct.pack("HHHH", 40, 120, 0, 0))
+        fcntl.ioctl(self.slave, termios.TIOCSWINSZ, struct.pack("HHHH", rows, columns, 0, 0))
         self.lock = threading.Lock()
         self.bytes = 0
         self.last_frame = 0  # the number on the live view's status line
@@ -69,9 +70,9 @@ def environment_with(settings):
     return env
 
 
-def measure(name, options, environment):
+def measure(name, options, environment, columns=120, rows=40):
     sim, path = start_sim()
-    terminal = Terminal()
+    terminal = Terminal(columns, rows)
     env = environment_with(environment)
     try:
         viewer = subprocess.Popen([f"{BIN}/heatmap", "-d", path, *options],
@@ -134,3 +135,13 @@ if __name__ == "__main__":
     measure("shade glyphs (--color never)", ["--live", "--color", "never"], {})
     measure("for comparison, without --live (the scrolling frames)", [], {})
     count_writes()
+    print()
+    print("The picture that fills the window (--live --fill --color always, COLORTERM=truecolor):")
+    for columns, rows in ((80, 24), (120, 40), (240, 70)):
+        for smooth in ([], ["--smooth"]):
+            measure(f"{columns} x {rows}{' --smooth' if smooth else ''}",
+                    ["--live", "--fill", "--color", "always", *smooth],
+                    {"COLORTERM": "truecolor"}, columns, rows)
+    for smooth in ([], ["--smooth"]):
+        measure(f"120 x 40{' --smooth' if smooth else ''}, 256-colour cube",
+                ["--live", "--fill", "--color", "always", *smooth], {})

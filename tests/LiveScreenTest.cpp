@@ -6,12 +6,16 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include <thread>
+
 #include "app/DisplayChoices.hpp"
 #include "tests/support/Frames.hpp"
 #include "tests/support/Pty.hpp"
 #include "tests/support/TurnedFrames.hpp"
 #include "viewer/live/Keys.hpp"
 #include "viewer/live/LiveScreen.hpp"
+#include "viewer/live/PictureFit.hpp"
+#include "viewer/live/PixelCells.hpp"
 #include "viewer/live/Screen.hpp"
 #include "viewer/live/Terminfo.hpp"
 #include "viewer/reply/Reply.hpp"
@@ -212,4 +216,164 @@ TEST(DisplayChoices, RangeIsMinBelowMaxOrAuto) {
                             "20:37:40", "1e39:1e40", "nan:1", " 20:37", "Auto"}) {
         EXPECT_FALSE(ParseRange(bad)) << bad;
     }
+}
+
+namespace {
+
+// The controls with a cursor move that shows its row and column as written, from 0.
+TerminalCapabilities MovingControls() {
+    TerminalCapabilities caps = Controls();
+    caps.moveTo = "<%p1%d,%p2%d>";
+    caps.clearScreen = "<clear>";
+    return caps;
+}
+
+size_t Count(const std::string& text, const std::string& part) {
+    size_t count = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+        ++count;
+    return count;
+}
+
+}  // namespace
+
+TEST(PictureFit, TheLargestWholeScaleKeepsTheShapeInTheMiddle) {
+    struct Case {
+        size_t gridRows, gridColumns, windowRows, windowColumns;
+        uint32_t scale;
+        size_t top, left, rows, columns, textLeft;
+        bool cut;
+    };
+    const Case cases[] = {
+        // 76 pixel rows above the two text lines, 120 columns: 3 pixels per reading either way.
+        {24, 32, 40, 120, 3, 1, 12, 36, 96, 12, false},
+        // Turned: 24 wide and 32 high, the rows decide.
+        {32, 24, 40, 120, 2, 3, 36, 32, 48, 36, false},
+        // The columns decide; the text starts further left to keep 80 columns.
+        {24, 32, 60, 100, 3, 11, 2, 36, 96, 2, false},
+        // An odd pixel height: the last cell row holds an upper pixel only.
+        {32, 24, 26, 200, 1, 4, 88, 16, 24, 88, false},
+        {24, 32, 24, 80, 1, 5, 24, 12, 32, 0, false},
+        // Too small for one pixel per reading: one anyway, from the top left, cut.
+        {24, 32, 10, 20, 1, 0, 0, 8, 20, 0, true},
+        {24, 32, 2, 20, 1, 0, 0, 0, 20, 0, true},
+        // Size unknown: one pixel per reading.
+        {24, 32, 0, 0, 1, 0, 0, 12, 32, 0, false},
+    };
+    for (const Case& c : cases) {
+        const PictureFit fit =
+            FitPicture(c.gridRows, c.gridColumns, TerminalSize{c.windowRows, c.windowColumns});
+        const std::string what =
+            std::to_string(c.gridRows) + " x " + std::to_string(c.gridColumns) + " in " +
+            std::to_string(c.windowRows) + " x " + std::to_string(c.windowColumns);
+        EXPECT_EQ(fit.scale, c.scale) << what;
+        EXPECT_EQ(fit.width, c.gridColumns * c.scale) << what;
+        EXPECT_EQ(fit.height, c.gridRows * c.scale) << what;
+        EXPECT_EQ(fit.top, c.top) << what;
+        EXPECT_EQ(fit.left, c.left) << what;
+        EXPECT_EQ(fit.rows, c.rows) << what;
+        EXPECT_EQ(fit.columns, c.columns) << what;
+        EXPECT_EQ(fit.textRow, c.top + c.rows) << what;
+        EXPECT_EQ(fit.textLeft, c.textLeft) << what;
+        EXPECT_EQ(fit.cut, c.cut) << what;
+    }
+}
+
+TEST(PixelCells, OnlyTheChangedCellsAreSentAndShortGapsAreDrawnOver) {
+    const Rgb a{1, 2, 3}, b{4, 5, 6};
+    PixelCells before;
+    before.rows = 2;
+    before.columns = 8;
+    before.cells.assign(16, PixelCell{a, a});
+    std::string out;
+    AppendCellChanges(out, before, nullptr, 3, 4, "<%p1%d,%p2%d>", ColourDepth::TRUE_COLOUR);
+    const std::string row(8 * 3, ' ');
+    EXPECT_EQ(Count(out, kUpperHalf), 16u) << "every cell without a last frame";
+    EXPECT_EQ(out.rfind("<3,4>\x1b[38;2;1;2;3;48;2;1;2;3m\u2580", 0), 0u) << out;
+    EXPECT_NE(out.find("<4,4>"), std::string::npos) << "each row from its start";
+    EXPECT_EQ(out.substr(out.size() - 4), "\x1b[0m");
+
+    out.clear();
+    AppendCellChanges(out, before, &before, 3, 4, "<%p1%d,%p2%d>", ColourDepth::TRUE_COLOUR);
+    EXPECT_EQ(out, "") << "nothing changed, nothing sent";
+
+    PixelCells now = before;
+    now.cells[1] = PixelCell{b, std::nullopt};  // row 0: columns 1, 3 and 7 change
+    now.cells[3] = PixelCell{b, a};
+    now.cells[7] = PixelCell{a, b};
+    out.clear();
+    AppendCellChanges(out, now, &before, 3, 4, "<%p1%d,%p2%d>", ColourDepth::TRUE_COLOUR);
+    EXPECT_EQ(out,
+              "<3,5>\x1b[38;2;4;5;6m\u2580"        // no background: the terminal's own, as it was
+              "\x1b[38;2;1;2;3;48;2;1;2;3m\u2580"  // one unchanged cell drawn over
+              "\x1b[38;2;4;5;6m\u2580"
+              "<3,11>\x1b[38;2;1;2;3;48;2;4;5;6m\u2580\x1b[0m");  // three skipped by a move
+}
+
+TEST(LiveScreen, FilledColourSendsOnlyWhatChanged) {
+    ScreenTerminal terminal(40, 120);
+    const CellLook colour{true, ColourDepth::TRUE_COLOUR};
+    LiveScreen screen(MovingControls(), colour, FrameRange(Range{}, false), terminal.slave,
+                      PixelLook{true, false});
+    Frame frame = KnownFrame();
+    // A whole picture is more than the terminal holds unread: it is read while it is drawn.
+    std::thread drawing([&] { screen.Show(frame); });
+    const std::string first = terminal.Shown();
+    drawing.join();
+    EXPECT_EQ(first.rfind("<clear><1,12>", 0), 0u) << "the picture from its top left";
+    EXPECT_EQ(Count(first, kUpperHalf), 36u * 96u);
+    EXPECT_NE(first.find("<37,12>frame 7 "), std::string::npos) << "the status line under it";
+
+    frame.number = 8;
+    screen.Show(frame);
+    const std::string same = terminal.Shown();
+    EXPECT_EQ(Count(same, kUpperHalf), 0u) << "the picture as it was: " << same;
+    EXPECT_EQ(same.rfind("<37,12>frame 8 ", 0), 0u) << same;
+    EXPECT_EQ(same.find("<38,"), std::string::npos) << "the legend is as it was too";
+
+    // Reading (0, 0) covers pixels 0 to 2 of rows 0 to 2: cell rows 0 and 1, 3 columns each.
+    frame.grid.cells[0] = 30.0f;
+    screen.Show(frame);
+    const std::string changed = terminal.Shown();
+    EXPECT_EQ(Count(changed, kUpperHalf), 6u) << changed;
+    EXPECT_EQ(changed.rfind("<1,12>", 0), 0u) << changed;
+    EXPECT_NE(changed.find("<2,12>"), std::string::npos) << changed;
+}
+
+TEST(Keys, ArrowsAndEscAmongTheTypedBytes) {
+    const std::vector<Key> keys = KeysIn(
+        "\x1b[A\x1bOBhj\x1b[5~kl\x1b"
+        "c?\x1b[C\x1b[D");
+    const std::vector<Key> expected = {Key::UP,   Key::DOWN,  Key::LEFT,        Key::DOWN,
+                                       Key::UP,   Key::RIGHT, Key::HIDE_CURSOR, Key::CURSOR,
+                                       Key::HELP, Key::RIGHT, Key::LEFT};
+    EXPECT_EQ(keys, expected);
+    EXPECT_EQ(KeysIn("\x1b"), std::vector<Key>{Key::HIDE_CURSOR});
+    EXPECT_EQ(KeysIn("\x1b[").size(), 0u) << "an unfinished sequence is no key";
+}
+
+TEST(Keys, TheCursorShowsFirstThenMovesWithinThePictureAsTurned) {
+    ViewState state;
+    Apply(Key::RIGHT, state);
+    EXPECT_TRUE(state.cursor.shown);
+    EXPECT_EQ(state.cursor, (CellCursor{0, 0, true})) << "shown where it is";
+    for (int i = 0; i < 40; ++i) {
+        Apply(Key::RIGHT, state);
+        Apply(Key::DOWN, state);
+    }
+    EXPECT_EQ(state.cursor, (CellCursor{23, 31, true})) << "kept within 24 x 32";
+    Apply(Key::ROTATE, state);
+    EXPECT_EQ(state.cursor, (CellCursor{23, 23, true})) << "kept within 32 x 24";
+    Apply(Key::UP, state);
+    Apply(Key::LEFT, state);
+    EXPECT_EQ(state.cursor, (CellCursor{22, 22, true}));
+    Apply(Key::CURSOR, state);
+    EXPECT_FALSE(state.cursor.shown);
+    Apply(Key::CURSOR, state);
+    EXPECT_TRUE(state.cursor.shown);
+    Apply(Key::HIDE_CURSOR, state);
+    Apply(Key::HIDE_CURSOR, state);
+    EXPECT_FALSE(state.cursor.shown) << "Esc only hides";
+    Apply(Key::HELP, state);
+    EXPECT_TRUE(state.help);
 }

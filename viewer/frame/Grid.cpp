@@ -12,13 +12,24 @@ float SensorCell(const std::vector<float>& readings, size_t row, size_t column) 
     return index < readings.size() ? readings[index] : std::numeric_limits<float>::quiet_NaN();
 }
 
+bool QuarterTurned(Rotation rotation) {
+    return rotation == Rotation::R90 || rotation == Rotation::R270;
+}
+
 }  // namespace
 
+size_t DrawnRows(Rotation rotation) {
+    return QuarterTurned(rotation) ? kSensorColumns : kSensorRows;
+}
+
+size_t DrawnColumns(Rotation rotation) {
+    return QuarterTurned(rotation) ? kSensorRows : kSensorColumns;
+}
+
 Grid Arrange(const std::vector<float>& readings, Flip flip, Rotation rotation) {
-    const bool quarter = rotation == Rotation::R90 || rotation == Rotation::R270;
     Grid grid;
-    grid.rows = quarter ? kSensorColumns : kSensorRows;
-    grid.columns = quarter ? kSensorRows : kSensorColumns;
+    grid.rows = DrawnRows(rotation);
+    grid.columns = DrawnColumns(rotation);
     grid.cells.resize(kSensorRows * kSensorColumns);
     const bool mirrorRows = flip == Flip::H || flip == Flip::HV;
     const bool upsideDown = flip == Flip::V || flip == Flip::HV;

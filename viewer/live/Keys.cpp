@@ -3,6 +3,7 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 
 namespace vz::heatmap {
@@ -19,9 +20,98 @@ std::optional<Key> KeyFor(char typed) {
             return Key::ROTATE;
         case 's':
             return Key::SNAPSHOT;
+        case 'h':
+            return Key::LEFT;
+        case 'j':
+            return Key::DOWN;
+        case 'k':
+            return Key::UP;
+        case 'l':
+            return Key::RIGHT;
+        case 'c':
+            return Key::CURSOR;
+        case '?':
+            return Key::HELP;
         default:
             return std::nullopt;
     }
+}
+
+namespace {
+
+constexpr char kEscape = '\x1b';
+
+// The arrow whose sequence ends in last ("\e[A" is up).
+std::optional<Key> ArrowFor(char last) {
+    switch (last) {
+        case 'A':
+            return Key::UP;
+        case 'B':
+            return Key::DOWN;
+        case 'C':
+            return Key::RIGHT;
+        case 'D':
+            return Key::LEFT;
+        default:
+            return std::nullopt;
+    }
+}
+
+// The end of the sequence that starts with Esc at at ("\e[", "\eO", then parameters up to a final
+// byte from '@' to '~'); at + 1 for Esc alone.
+size_t SequenceEnd(const std::string& typed, size_t at) {
+    if (at + 1 >= typed.size() || (typed[at + 1] != '[' && typed[at + 1] != 'O')) return at + 1;
+    size_t end = at + 2;
+    while (end < typed.size() && !(typed[end] >= '@' && typed[end] <= '~'))
+        ++end;
+    return std::min(end + 1, typed.size());
+}
+
+void MoveBy(ViewState& state, int down, int across) {
+    MoveCursor(state.cursor, down, across, DrawnRows(state.rotation), DrawnColumns(state.rotation));
+}
+
+// The keys that steer the cursor.
+void ApplyToCursor(Key key, ViewState& state) {
+    switch (key) {
+        case Key::LEFT:
+            return MoveBy(state, 0, -1);
+        case Key::DOWN:
+            return MoveBy(state, 1, 0);
+        case Key::UP:
+            return MoveBy(state, -1, 0);
+        case Key::RIGHT:
+            return MoveBy(state, 0, 1);
+        case Key::CURSOR:
+            state.cursor.shown = !state.cursor.shown;
+            return;
+        case Key::HIDE_CURSOR:
+            state.cursor.shown = false;
+            return;
+        default:
+            return;
+    }
+}
+
+}  // namespace
+
+std::vector<Key> KeysIn(const std::string& typed) {
+    std::vector<Key> keys;
+    for (size_t at = 0; at < typed.size();) {
+        if (typed[at] != kEscape) {
+            if (const std::optional<Key> key = KeyFor(typed[at])) keys.push_back(*key);
+            ++at;
+            continue;
+        }
+        const size_t end = SequenceEnd(typed, at);
+        if (end == at + 1) {
+            keys.push_back(Key::HIDE_CURSOR);
+        } else if (end == at + 3) {
+            if (const std::optional<Key> arrow = ArrowFor(typed[at + 2])) keys.push_back(*arrow);
+        }
+        at = end;
+    }
+    return keys;
 }
 
 void Apply(Key key, ViewState& state) {
@@ -37,9 +127,16 @@ void Apply(Key key, ViewState& state) {
             break;
         case Key::ROTATE:
             state.rotation = NextRotation(state.rotation);
+            KeepCursorWithin(state.cursor, DrawnRows(state.rotation), DrawnColumns(state.rotation));
             break;
         case Key::SNAPSHOT:
             state.snapshotAsked = true;
+            break;
+        case Key::HELP:
+            state.help = !state.help;
+            break;
+        default:
+            ApplyToCursor(key, state);
             break;
     }
 }

@@ -12,6 +12,9 @@ namespace {
 // How often a paused view looks at the keys and the signals.
 constexpr int kPausedPollMs = 100;
 
+// The status line's note of the last picture the s key asked for.
+constexpr const char* kPictureNote = "picture";
+
 int KeyInput() {
     return isatty(STDIN_FILENO) == 1 ? STDIN_FILENO : -1;
 }
@@ -32,7 +35,7 @@ LiveView::LiveView(const LiveSettings& live, LoopSettings& settings)
       input_(KeyInput()),
       session_(caps_, input_, STDOUT_FILENO),
       screen_(caps_, LookFor(live.colour, true, caps_.colours),
-              FrameRange(live.range, live.rangeAuto), STDOUT_FILENO),
+              FrameRange(live.range, live.rangeAuto), STDOUT_FILENO, live.pixels),
       settings_(settings),
       picture_(live.picture) {
     state_.flip = settings.flip;
@@ -52,26 +55,29 @@ std::unique_ptr<FrameDrawer> LiveView::MakeDrawer() {
 
 void LiveView::TakeKeys() {
     const ViewState before = state_;
-    for (char typed : TypedKeys(input_)) {
-        if (const std::optional<Key> key = KeyFor(typed)) Apply(*key, state_);
-    }
+    for (Key key : KeysIn(TypedKeys(input_)))
+        Apply(key, state_);
     if (state_.flip != before.flip || state_.rotation != before.rotation) {
         settings_.flip = state_.flip;
         settings_.rotation = state_.rotation;
         screen_.Turn(state_.flip, state_.rotation);
     }
     if (state_.paused != before.paused) screen_.SetPaused(state_.paused);
+    if (state_.cursor != before.cursor) screen_.SetCursor(state_.cursor);
+    if (state_.help != before.help) screen_.ShowHelp(state_.help);
     if (state_.snapshotAsked) WriteSnapshot();
+    screen_.FollowWindow();
 }
 
 void LiveView::WriteSnapshot() {
     state_.snapshotAsked = false;
     if (screen_.Shown().number == 0) return;  // nothing shown yet
     try {
-        screen_.SetNote("saved " + WriteTimestampedSnapshot(screen_.Shown(), picture_));
+        screen_.SetNote(kPictureNote,
+                        "saved " + WriteTimestampedSnapshot(screen_.Shown(), picture_));
     } catch (const std::exception& failure) {
         // The view goes on: a picture that could not be written is said, not fatal.
-        screen_.SetNote(std::string("no picture: ") + failure.what());
+        screen_.SetNote(kPictureNote, std::string("no picture: ") + failure.what());
     }
 }
 

@@ -5,6 +5,7 @@
 #include "viewer/live/Keys.hpp"
 #include "viewer/live/LiveScreen.hpp"
 #include "viewer/live/TerminalSession.hpp"
+#include "viewer/live/WindowWake.hpp"
 #include "viewer/loop/FrameDrawer.hpp"
 #include "viewer/loop/RunFrames.hpp"
 #include "viewer/loop/StopSignals.hpp"
@@ -19,6 +20,7 @@ struct LiveSettings {
     ColourMode colour = ColourMode::AUTO;  // against the terminal's colours, known only here
     Range range;
     bool rangeAuto = false;
+    PixelLook pixels;         // colour as a picture that fills the window
     PictureSettings picture;  // the s key's pictures
 };
 
@@ -41,6 +43,8 @@ public:
     void ShowSkipped(uint64_t skipped);
     // Takes the keys typed while a reply is awaited. False ends the run.
     bool KeepWaiting();
+    // A short item of the status line, by name ("" takes it away): see LiveScreen::SetNote.
+    void SetNote(const std::string& name, const std::string& text) { screen_.SetNote(name, text); }
 
 private:
     void TakeKeys();
@@ -48,6 +52,7 @@ private:
     bool Ending() const { return state_.quit || signals_.Caught() != 0; }
 
     StopSignals signals_;
+    WindowWake windowWake_;
     TerminalCapabilities caps_;
     int input_;
     TerminalSession session_;

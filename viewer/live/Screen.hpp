@@ -11,6 +11,10 @@ namespace vz::heatmap {
 // The terminal's size in character cells; 0 where it is not known (nothing is cut then).
 struct TerminalSize {
     size_t rows = 0, columns = 0;
+    bool operator==(const TerminalSize& other) const {
+        return rows == other.rows && columns == other.columns;
+    }
+    bool operator!=(const TerminalSize& other) const { return !(*this == other); }
 };
 TerminalSize TerminalSizeOf(int fd);
 

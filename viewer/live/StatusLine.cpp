@@ -60,6 +60,8 @@ std::string StatusLine(const FrameStats& stats, const StatusFacts& facts) {
     }
     line += "  bad " + std::to_string(facts.skipped) + Turn(facts);
     if (facts.paused) line += "  paused";
+    for (const std::string& note : facts.notes)
+        line += "  " + note;
     return line;
 }
 
@@ -81,7 +83,7 @@ std::string GlyphLegend() {
     return legend + "  blank = outside";
 }
 
-std::string ColourLegend(const Range& range, ColourDepth depth) {
+std::string ColourLegend(const Range& range, ColourDepth depth, const char* noReading) {
     Grid bar;
     bar.rows = 1;
     bar.columns = kLegendSteps;
@@ -91,7 +93,7 @@ std::string ColourLegend(const Range& range, ColourDepth depth) {
     }
     std::string legend = Printed("%.1f", range.min) + " ";
     AppendColourRow(legend, bar, 0, range, depth);
-    return legend + " " + Printed("%.1f", range.max) + "  blank = no reading";
+    return legend + " " + Printed("%.1f", range.max) + "  " + noReading + " = no reading";
 }
 
 }  // namespace vz::heatmap

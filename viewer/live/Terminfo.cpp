@@ -48,6 +48,13 @@ std::string WithoutPadding(const std::string& text) {
     return plain;
 }
 
+std::string CursorTo(const std::string& moveTo, size_t row, size_t column) {
+    if (moveTo.empty()) return "";
+    // tiparm only reads the string; it needs no terminal set up.
+    const char* moved = tiparm(moveTo.c_str(), static_cast<int>(row), static_cast<int>(column));
+    return moved == nullptr ? "" : moved;
+}
+
 TerminalCapabilities LoadTerminalCapabilities(int fd) {
     int status = 0;
     if (setupterm(nullptr, fd, &status) != 0) {  // 0 is curses.h's OK
@@ -63,6 +70,7 @@ TerminalCapabilities LoadTerminalCapabilities(int fd) {
     caps.clearScreen = StringCapability("clear");
     caps.clearLineEnd = StringCapability("el");
     caps.clearBelow = StringCapability("ed");
+    caps.moveTo = StringCapability("cup");
     caps.colours = tigetnum("colors");
     del_curterm(cur_term);  // everything needed is copied
     if (caps.home.empty()) {

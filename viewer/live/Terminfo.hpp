@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 namespace vz::heatmap {
@@ -16,6 +17,7 @@ struct TerminalCapabilities {
     std::string clearScreen;   // clear
     std::string clearLineEnd;  // el
     std::string clearBelow;    // ed
+    std::string moveTo;        // cup, as terminfo has it: CursorTo fills in the row and column
     int colours = -1;          // colors; negative when it has none
 };
 
@@ -23,6 +25,9 @@ struct TerminalCapabilities {
 // std::runtime_error when terminfo has no such entry or the terminal cannot move its cursor
 // home.
 TerminalCapabilities LoadTerminalCapabilities(int fd);
+
+// moveTo (terminfo's cup) with row and column (from 0) filled in; "" when moveTo is.
+std::string CursorTo(const std::string& moveTo, size_t row, size_t column);
 
 // text without terminfo's padding marks.
 std::string WithoutPadding(const std::string& text);

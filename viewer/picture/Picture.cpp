@@ -100,6 +100,19 @@ void PaintBar(RgbImage& image, const BarLayout& layout, const std::string& top,
 
 }  // namespace
 
+void PaintMap(RgbImage& image, const Grid& grid, const Range& range, uint32_t scale, bool smooth) {
+    if (image.width() < grid.columns * scale || image.height() < grid.rows * scale) {
+        throw std::invalid_argument("a map of " + std::to_string(grid.columns * scale) + " x " +
+                                    std::to_string(grid.rows * scale) +
+                                    " pixels does not fit its image");
+    }
+    if (smooth) {
+        PaintSmooth(image, grid, range, scale);
+    } else {
+        PaintSquares(image, grid, range, scale);
+    }
+}
+
 std::string EncodeFramePng(const Grid& grid, const Range& range, uint32_t scale, bool smooth) {
     if (scale < 1 || scale > kLargestScale) {
         throw std::invalid_argument("a picture's scale is 1 to " + std::to_string(kLargestScale) +
@@ -112,11 +125,7 @@ std::string EncodeFramePng(const Grid& grid, const Range& range, uint32_t scale,
     const size_t mapWidth = grid.columns * scale, height = grid.rows * scale;
     const BarLayout bar = LayOutBar(mapWidth, height, top, bottom);
     RgbImage image(bar.width, height, kPaper);
-    if (smooth) {
-        PaintSmooth(image, grid, range, scale);
-    } else {
-        PaintSquares(image, grid, range, scale);
-    }
+    PaintMap(image, grid, range, scale, smooth);
     PaintBar(image, bar, top, bottom);
     return EncodePng(image);
 }

@@ -5,6 +5,7 @@
 
 #include "viewer/frame/Grid.hpp"
 #include "viewer/frame/Palette.hpp"
+#include "viewer/picture/RgbImage.hpp"
 
 namespace vz::heatmap {
 
@@ -21,11 +22,17 @@ constexpr uint32_t kLargestScale = 100;
 // A cell with no reading (NaN) is painted this neutral grey, which the palette never reaches.
 constexpr Rgb kNoReadingColour{128, 128, 128};
 
-// The bytes of a PNG file (8-bit RGB) of the grid as drawn: each cell a square of scale x scale
-// pixels coloured by ColourOf over range, or, smooth, the readings interpolated bilinearly
-// between cell centres. Beside it, on white, the palette as a bar from range.max at the top to
-// range.min at the bottom, with both values written next to its ends. Throws
-// std::invalid_argument for a scale outside 1 to kLargestScale or a grid without its cells.
+// Paints grid into the top left of image, as the pictures show it: each cell a square of scale x
+// scale pixels coloured by ColourOf over range (no reading: kNoReadingColour), or, smooth, the
+// readings interpolated bilinearly between cell centres. The one painter of a frame's pixels,
+// for the PNG pictures and the live view alike. Throws std::invalid_argument when the map does
+// not fit the image.
+void PaintMap(RgbImage& image, const Grid& grid, const Range& range, uint32_t scale, bool smooth);
+
+// The bytes of a PNG file (8-bit RGB) of the grid as drawn, painted by PaintMap. Beside it, on
+// white, the palette as a bar from range.max at the top to range.min at the bottom, with both
+// values written next to its ends. Throws std::invalid_argument for a scale outside 1 to
+// kLargestScale or a grid without its cells.
 std::string EncodeFramePng(const Grid& grid, const Range& range, uint32_t scale, bool smooth);
 
 // The range a picture of grid uses under settings.

@@ -44,18 +44,25 @@ Rgb ShownColour(const Rgb& colour, ColourDepth depth) {
                kCubeLevels[CubeStep(colour.b)]};
 }
 
-void AppendBackground(std::string& out, const Rgb& colour, ColourDepth depth) {
+void AppendColourParameters(std::string& out, const Rgb& colour, ColourDepth depth,
+                            ColourLayer layer) {
+    out += layer == ColourLayer::FOREGROUND ? "38;" : "48;";
     if (depth == ColourDepth::CUBE_256) {
-        out += "\x1b[48;5;";
+        out += "5;";
         AppendNumber(out, CubeIndex(colour));
     } else {
-        out += "\x1b[48;2;";
+        out += "2;";
         AppendNumber(out, colour.r);
         out += ';';
         AppendNumber(out, colour.g);
         out += ';';
         AppendNumber(out, colour.b);
     }
+}
+
+void AppendBackground(std::string& out, const Rgb& colour, ColourDepth depth) {
+    out += "\x1b[";
+    AppendColourParameters(out, colour, depth, ColourLayer::BACKGROUND);
     out += 'm';
 }
 

@@ -33,6 +33,12 @@ std::optional<Rgb> CellColour(float reading, const Range& range);
 uint8_t CubeIndex(const Rgb& colour);
 // The colour that the terminal shows for colour at depth: itself, or its cube colour.
 Rgb ShownColour(const Rgb& colour, ColourDepth depth);
+// Which colour of a cell a sequence sets.
+enum class ColourLayer { FOREGROUND, BACKGROUND };
+// Appends the parameters of the SGR sequence that set the layer's colour ("48;2;R;G;B",
+// "38;5;N"), without the sequence's start and end, so that several can share one sequence.
+void AppendColourParameters(std::string& out, const Rgb& colour, ColourDepth depth,
+                            ColourLayer layer);
 // Appends the sequence that makes colour the background.
 void AppendBackground(std::string& out, const Rgb& colour, ColourDepth depth);
 
