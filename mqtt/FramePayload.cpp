@@ -4,8 +4,8 @@
 #include <cmath>
 #include <nlohmann/json.hpp>
 
-#include "Grid.hpp"
-#include "Readings.hpp"
+#include "viewer/frame/GridSize.hpp"
+#include "viewer/reply/Readings.hpp"
 
 namespace vz::heatmap {
 

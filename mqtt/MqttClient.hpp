@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "mqtt/MqttSettings.hpp"
+#include "viewer/reply/Reply.hpp"
 
 struct mosquitto;
 struct mosquitto_message;
@@ -37,7 +38,8 @@ struct ClientHooks {
         message;
 };
 
-constexpr size_t kLargestPayload = 1048576;
+// A frame's message is held to the bound of a sensor's reply.
+constexpr size_t kLargestPayload = kMaxReplyBytes;
 
 // One connection to a broker, kept by a thread of its own: it connects, reconnects after a
 // loss (1 s, doubling to 30 s), and tells each change once. Publishing only hands the message

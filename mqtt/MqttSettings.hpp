@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "Picture.hpp"
+#include "viewer/picture/Picture.hpp"
 #include "mqtt/BrokerStatus.hpp"
 #include "mqtt/BrokerUrl.hpp"
 

@@ -1,7 +1,7 @@
 #include "mqtt/PublishDrawer.hpp"
 
-#include "FrameJson.hpp"
-#include "Picture.hpp"
+#include "server/FrameJson.hpp"
+#include "viewer/picture/Picture.hpp"
 #include "mqtt/Discovery.hpp"
 #include "mqtt/StateJson.hpp"
 

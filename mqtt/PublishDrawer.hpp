@@ -5,8 +5,8 @@
 #include <mutex>
 #include <string>
 
-#include "FrameDrawer.hpp"
-#include "RateMeter.hpp"
+#include "viewer/loop/FrameDrawer.hpp"
+#include "viewer/frame/RateMeter.hpp"
 #include "mqtt/MqttClient.hpp"
 #include "mqtt/MqttSettings.hpp"
 

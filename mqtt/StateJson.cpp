@@ -3,8 +3,8 @@
 #include <charconv>
 #include <cmath>
 
-#include "FrameStats.hpp"
-#include "IsoTime.hpp"
+#include "viewer/frame/FrameStats.hpp"
+#include "viewer/keep/IsoTime.hpp"
 
 namespace vz::heatmap {
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "Frame.hpp"
+#include "viewer/frame/Frame.hpp"
 
 namespace vz::heatmap {
 

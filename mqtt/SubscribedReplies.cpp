@@ -1,6 +1,6 @@
 #include "mqtt/SubscribedReplies.hpp"
 
-#include "Readings.hpp"
+#include "viewer/reply/Readings.hpp"
 #include "mqtt/FramePayload.hpp"
 #include "mqtt/PublishDrawer.hpp"
 

@@ -7,8 +7,9 @@
 #include <optional>
 #include <string>
 
-#include "PollLoop.hpp"
-#include "ReplySource.hpp"
+#include "viewer/source/AwaitReply.hpp"
+#include "viewer/source/ReadPacer.hpp"
+#include "viewer/loop/ReplySource.hpp"
 #include "mqtt/MqttClient.hpp"
 #include "mqtt/MqttSettings.hpp"
 
