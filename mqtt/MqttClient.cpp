@@ -32,6 +32,12 @@ std::string AsPartOfLine(std::string text) {
     return text;
 }
 
+// "Connection Refused: not authorised" reads as "connection refused: not authorised".
+std::string InLowerCase(std::string text) {
+    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+}
+
 void Require(int code, const char* call) {
     if (code != MOSQ_ERR_SUCCESS) {
         throw std::runtime_error(std::string(call) + " failed: " +
@@ -201,7 +207,7 @@ void MqttClient::OnConnect(mosquitto*, void* self, int code) {
         std::lock_guard<std::mutex> lock(client.mutex_);
         client.answered_ = true;
         if (code != 0 && !client.everConnected_) {
-            client.refusal_ = AsPartOfLine(mosquitto_connack_string(code));
+            client.refusal_ = InLowerCase(AsPartOfLine(mosquitto_connack_string(code)));
         }
         if (code == 0) {
             client.everConnected_ = true;

@@ -46,6 +46,7 @@ void PublishDrawer::Draw(const Frame& frame) {
     client_->CheckRefusal();
     const Clock::time_point now = Clock::now();
     rate_.Add(now);
+    lastFrame_ = frame;
     client_->Publish(Topic("frame"), FrameJson(frame), kQosFrame, false);
     if (now >= nextState_) PublishState(frame, now);
     if (settings_.imageEvery.count() > 0 && now >= nextImage_) {
@@ -73,11 +74,10 @@ void PublishDrawer::PublishImage(const Frame& frame) {
 void PublishDrawer::Finish() {
     if (finished_) return;
     finished_ = true;
-    {
-        std::lock_guard<std::mutex> lock(stateMutex_);
-        if (!latestState_.empty()) {
-            client_->Publish(Topic("state"), latestState_, kQosRetained, true, false);
-        }
+    // The figures of the last frame stay for whoever looks later.
+    if (lastFrame_.number > 0) {
+        client_->Publish(Topic("state"), StateJson(lastFrame_, rate_.PerSecond()), kQosRetained,
+                         true, false);
     }
     client_->Publish(Topic("availability"), "offline", kQosRetained, true, false);
     client_->Stop(kGoodbyeWait);

@@ -39,6 +39,7 @@ private:
     std::chrono::steady_clock::time_point nextState_, nextImage_;
     std::mutex stateMutex_;
     std::string latestState_;  // for the next connection
+    Frame lastFrame_;          // for the state at the end
     bool finished_ = false;
     std::unique_ptr<MqttClient> client_;  // last: its thread goes before what it uses
 };
