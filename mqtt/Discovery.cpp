@@ -42,9 +42,9 @@ DiscoveryConfig TemperatureConfig(const DiscoveredDevice& device, const std::str
     config["device_class"] = "temperature";
     config["unit_of_measurement"] = "\u00b0C";
     config["state_class"] = "measurement";
-    return {device.discoveryPrefix + "/sensor/" + NodeOf(device.topicPrefix) + "/" + figure +
-                "/config",
-            config.dump()};
+    return {
+        device.discoveryPrefix + "/sensor/" + NodeOf(device.topicPrefix) + "/" + figure + "/config",
+        config.dump()};
 }
 
 DiscoveryConfig ImageConfig(const DiscoveredDevice& device) {
@@ -59,8 +59,8 @@ DiscoveryConfig ImageConfig(const DiscoveredDevice& device) {
 
 std::vector<DiscoveryConfig> DiscoveryConfigs(const DiscoveredDevice& device) {
     return {TemperatureConfig(device, "min", "Minimum"),
-            TemperatureConfig(device, "max", "Maximum"),
-            TemperatureConfig(device, "mean", "Mean"), ImageConfig(device)};
+            TemperatureConfig(device, "max", "Maximum"), TemperatureConfig(device, "mean", "Mean"),
+            ImageConfig(device)};
 }
 
 }  // namespace vz::heatmap

@@ -39,7 +39,8 @@ std::vector<float> FrameReadingsOf(const std::string& payload) {
     }
     std::vector<float> readings;
     readings.reserve(kFrameReadings);
-    for (size_t i = 0; i < kFrameReadings; ++i) readings.push_back(ReadingAt((*found)[i], i));
+    for (size_t i = 0; i < kFrameReadings; ++i)
+        readings.push_back(ReadingAt((*found)[i], i));
     return readings;
 }
 

@@ -27,21 +27,24 @@ void InitialiseLibraryOnce() {
 // "Connection refused" and "The connection was lost." read as "connection refused" and "the
 // connection was lost" inside a line.
 std::string AsPartOfLine(std::string text) {
-    while (!text.empty() && (text.back() == '.' || text.back() == '\n')) text.pop_back();
-    if (!text.empty()) text[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(text[0])));
+    while (!text.empty() && (text.back() == '.' || text.back() == '\n'))
+        text.pop_back();
+    if (!text.empty())
+        text[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(text[0])));
     return text;
 }
 
 // "Connection Refused: not authorised" reads as "connection refused: not authorised".
 std::string InLowerCase(std::string text) {
-    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    for (char& c : text)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return text;
 }
 
 void Require(int code, const char* call) {
     if (code != MOSQ_ERR_SUCCESS) {
-        throw std::runtime_error(std::string(call) + " failed: " +
-                                 AsPartOfLine(mosquitto_strerror(code)));
+        throw std::runtime_error(std::string(call) +
+                                 " failed: " + AsPartOfLine(mosquitto_strerror(code)));
     }
 }
 
@@ -71,24 +74,26 @@ void MqttClient::Configure(const std::optional<LastWill>& will) {
     mosquitto_message_callback_set(client_, OnMessage);
     mosquitto_log_callback_set(client_, OnLog);
     if (will) {
-        Require(mosquitto_will_set(client_, will->topic.c_str(),
-                                   static_cast<int>(will->payload.size()), will->payload.data(),
-                                   kQosAvailability, true),
-                "mosquitto_will_set");
+        Require(
+            mosquitto_will_set(client_, will->topic.c_str(), static_cast<int>(will->payload.size()),
+                               will->payload.data(), kQosAvailability, true),
+            "mosquitto_will_set");
     }
     if (!settings_.user.empty()) {
-        Require(mosquitto_username_pw_set(client_, settings_.user.c_str(),
-                                          settings_.password.c_str()),
-                "mosquitto_username_pw_set");
+        Require(
+            mosquitto_username_pw_set(client_, settings_.user.c_str(), settings_.password.c_str()),
+            "mosquitto_username_pw_set");
     }
     if (!settings_.address.tls) return;
     if (settings_.caFile.empty()) {
         Require(mosquitto_int_option(client_, MOSQ_OPT_TLS_USE_OS_CERTS, 1),
                 "mosquitto_int_option(MOSQ_OPT_TLS_USE_OS_CERTS)");
     }
-    const auto orNull = [](const std::string& path) { return path.empty() ? nullptr : path.c_str(); };
-    Require(mosquitto_tls_set(client_, orNull(settings_.caFile), nullptr, orNull(settings_.certFile),
-                              orNull(settings_.keyFile), nullptr),
+    const auto orNull = [](const std::string& path) {
+        return path.empty() ? nullptr : path.c_str();
+    };
+    Require(mosquitto_tls_set(client_, orNull(settings_.caFile), nullptr,
+                              orNull(settings_.certFile), orNull(settings_.keyFile), nullptr),
             "mosquitto_tls_set");
 }
 
@@ -167,17 +172,17 @@ void MqttClient::CheckRefusal() const {
     if (refusal_) throw BrokerRefused("broker " + NameOf(settings_.address) + ": " + *refusal_);
 }
 
-bool MqttClient::Publish(const std::string& topic, const std::string& payload, int qos,
-                         bool retain, bool limited) {
+bool MqttClient::Publish(const std::string& topic, const std::string& payload, int qos, bool retain,
+                         bool limited) {
     if (!up_) return false;
     // Counted before the call, so that the thread's count of one sent never comes first.
     if (inFlight_.fetch_add(1) >= kMaxInFlight && limited) {
         inFlight_.fetch_sub(1);
         return false;
     }
-    const int code = mosquitto_publish(client_, nullptr, topic.c_str(),
-                                       static_cast<int>(payload.size()), payload.data(), qos,
-                                       retain);
+    const int code =
+        mosquitto_publish(client_, nullptr, topic.c_str(), static_cast<int>(payload.size()),
+                          payload.data(), qos, retain);
     if (code != MOSQ_ERR_SUCCESS) inFlight_.fetch_sub(1);
     return code == MOSQ_ERR_SUCCESS;
 }
@@ -189,7 +194,8 @@ bool MqttClient::Subscribe(const std::string& topic) {
 void MqttClient::Stop(std::chrono::milliseconds limit) {
     if (!thread_.joinable()) return;
     const auto until = Clock::now() + limit;
-    while (up_ && inFlight_ > 0 && Clock::now() < until) std::this_thread::sleep_for(2ms);
+    while (up_ && inFlight_ > 0 && Clock::now() < until)
+        std::this_thread::sleep_for(2ms);
     endBy_ = (Clock::now() + kGoodbyeTime).time_since_epoch().count();
     ending_ = true;
     {

@@ -4,9 +4,9 @@
 #include <optional>
 #include <string>
 
-#include "viewer/picture/Picture.hpp"
 #include "mqtt/BrokerStatus.hpp"
 #include "mqtt/BrokerUrl.hpp"
+#include "viewer/picture/Picture.hpp"
 
 namespace vz::heatmap {
 
@@ -24,12 +24,12 @@ struct BrokerSettings {
 // What --publish sends, and where.
 struct PublishSettings {
     BrokerSettings broker;
-    std::string prefix;                // topics are PREFIX/frame, PREFIX/state, ...
-    std::chrono::seconds imageEvery{1};  // 0: no image
-    PictureSettings picture;           // how PREFIX/image is painted
+    std::string prefix;                          // topics are PREFIX/frame, PREFIX/state, ...
+    std::chrono::seconds imageEvery{1};          // 0: no image
+    PictureSettings picture;                     // how PREFIX/image is painted
     std::optional<std::string> discoveryPrefix;  // Home Assistant's, when asked for
-    std::string deviceName;            // the device's name in Home Assistant
-    std::string version;               // the software version it shows
+    std::string deviceName;                      // the device's name in Home Assistant
+    std::string version;                         // the software version it shows
 };
 
 // What --subscribe reads.

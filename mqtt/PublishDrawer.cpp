@@ -1,9 +1,9 @@
 #include "mqtt/PublishDrawer.hpp"
 
-#include "server/FrameJson.hpp"
-#include "viewer/picture/Picture.hpp"
 #include "mqtt/Discovery.hpp"
 #include "mqtt/StateJson.hpp"
+#include "server/FrameJson.hpp"
+#include "viewer/picture/Picture.hpp"
 
 namespace vz::heatmap {
 

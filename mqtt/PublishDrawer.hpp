@@ -5,10 +5,10 @@
 #include <mutex>
 #include <string>
 
-#include "viewer/loop/FrameDrawer.hpp"
-#include "viewer/frame/RateMeter.hpp"
 #include "mqtt/MqttClient.hpp"
 #include "mqtt/MqttSettings.hpp"
+#include "viewer/frame/RateMeter.hpp"
+#include "viewer/loop/FrameDrawer.hpp"
 
 namespace vz::heatmap {
 

@@ -1,8 +1,8 @@
 #include "mqtt/SubscribedReplies.hpp"
 
-#include "viewer/reply/Readings.hpp"
 #include "mqtt/FramePayload.hpp"
 #include "mqtt/PublishDrawer.hpp"
+#include "viewer/reply/Readings.hpp"
 
 namespace vz::heatmap {
 

@@ -7,11 +7,11 @@
 #include <optional>
 #include <string>
 
-#include "viewer/source/AwaitReply.hpp"
-#include "viewer/source/ReadPacer.hpp"
-#include "viewer/loop/ReplySource.hpp"
 #include "mqtt/MqttClient.hpp"
 #include "mqtt/MqttSettings.hpp"
+#include "viewer/loop/ReplySource.hpp"
+#include "viewer/source/AwaitReply.hpp"
+#include "viewer/source/ReadPacer.hpp"
 
 namespace vz::heatmap {
 
@@ -35,7 +35,7 @@ private:
     std::mutex mutex_;
     std::condition_variable arrived_;
     std::deque<std::optional<std::string>> waiting_;  // nothing: one that was too large
-    std::unique_ptr<MqttClient> client_;  // last: its thread goes before what it uses
+    std::unique_ptr<MqttClient> client_;              // last: its thread goes before what it uses
 };
 
 }  // namespace vz::heatmap

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <set>
 #include <nlohmann/json.hpp>
+#include <set>
 #include <thread>
 
 #include "mqtt/BrokerUrl.hpp"
@@ -38,7 +38,8 @@ Frame FrameOf(const std::vector<float>& readings, uint64_t number = 1) {
 
 std::vector<float> Ramp(float start) {
     std::vector<float> readings(768);
-    for (size_t i = 0; i < readings.size(); ++i) readings[i] = start + 0.0371f * i;
+    for (size_t i = 0; i < readings.size(); ++i)
+        readings[i] = start + 0.0371f * i;
     return readings;
 }
 
@@ -129,8 +130,8 @@ TEST(FramePayload, WhatIsNoFrameIsRefused) {
         "[1,2,3]",
         "{\"frame\":1}",
         "{\"readings\":{}}",
-        replaced("\"readings\":[", "\"readings\":[1,"),  // 769
-        replaced("\"readings\":[20,", "\"readings\":["),   // 767
+        replaced("\"readings\":[", "\"readings\":[1,"),   // 769
+        replaced("\"readings\":[20,", "\"readings\":["),  // 767
         replaced("\"readings\":[20,", "\"readings\":[null,"),
         replaced("\"readings\":[20,", "\"readings\":[\"20\","),
         replaced("\"readings\":[20,", "\"readings\":[NaN,"),
@@ -163,7 +164,8 @@ TEST(StateJson, FiguresOfTheFrameAsDrawn) {
 }
 
 TEST(Discovery, OneDeviceWithThreeTemperaturesAndAPicture) {
-    const auto configs = DiscoveryConfigs({"homeassistant", "tavrel/pi4/ttyACM0", "Heat map", "1.0.0"});
+    const auto configs =
+        DiscoveryConfigs({"homeassistant", "tavrel/pi4/ttyACM0", "Heat map", "1.0.0"});
     ASSERT_EQ(configs.size(), 4u);
     std::set<std::string> ids;
     for (const DiscoveryConfig& config : configs) {

@@ -268,17 +268,29 @@ TEST(MqttPublish, ABrokerThatRefusesTheFirstConnectionEndsTheRunWithItsReason) {
     };
     const std::string pw = passwords.Url(), tlsPort = std::to_string(tls.port());
     const Case cases[] = {
-        {"wrong password", {pw, "--mqtt-user", "viewer", "--mqtt-password-file", dir / "wrong"}, 1,
+        {"wrong password",
+         {pw, "--mqtt-user", "viewer", "--mqtt-password-file", dir / "wrong"},
+         1,
          "heatmap: broker " + pw.substr(7) + ": connection refused: not authorised\n"},
-        {"no user", {pw}, 1,
+        {"no user",
+         {pw},
+         1,
          "heatmap: broker " + pw.substr(7) + ": connection refused: not authorised\n"},
-        {"wrong CA", {tls.Url("localhost"), "--mqtt-cafile", certificates.otherCaFile}, 1,
+        {"wrong CA",
+         {tls.Url("localhost"), "--mqtt-cafile", certificates.otherCaFile},
+         1,
          "certificate verify failed"},
-        {"host name", {tls.Url(), "--mqtt-cafile", certificates.caFile}, 1,
+        {"host name",
+         {tls.Url(), "--mqtt-cafile", certificates.caFile},
+         1,
          "certificate verify failed"},
-        {"password file", {pw, "--mqtt-user", "viewer", "--mqtt-password-file", dir / "right"}, -1,
+        {"password file",
+         {pw, "--mqtt-user", "viewer", "--mqtt-password-file", dir / "right"},
+         -1,
          ConnectedLine(passwords)},
-        {"CA and host", {tls.Url("localhost"), "--mqtt-cafile", certificates.caFile}, -1,
+        {"CA and host",
+         {tls.Url("localhost"), "--mqtt-cafile", certificates.caFile},
+         -1,
          "heatmap: broker localhost:" + tlsPort + ": connected\n"},
     };
     for (const Case& c : cases) {
@@ -289,7 +301,8 @@ TEST(MqttPublish, ABrokerThatRefusesTheFirstConnectionEndsTheRunWithItsReason) {
         if (c.status == 1) {
             EXPECT_EQ(heatmap.ExitCode(20s), 1) << c.how;
             EXPECT_EQ(LinesHolding(heatmap.Err(), "\n"), 1u) << c.how << ": " << heatmap.Err();
-            EXPECT_NE(heatmap.Err().find(c.line), std::string::npos) << c.how << ": " << heatmap.Err();
+            EXPECT_NE(heatmap.Err().find(c.line), std::string::npos)
+                << c.how << ": " << heatmap.Err();
             EXPECT_EQ(heatmap.Out(), "") << c.how;
         } else {
             EXPECT_TRUE(WaitFor([&] { return heatmap.Err() == c.line; }, 20s))
@@ -307,8 +320,7 @@ TEST(MqttPublish, ABrokerThatRefusesTheFirstConnectionEndsTheRunWithItsReason) {
 TEST(MqttSubscribe, DrawsExactlyWhatThePublisherDrewAndSkipsWhatIsNoFrame) {
     Mosquitto broker;
     ASSERT_TRUE(broker.running());
-    ChildProcess viewer(
-        {HEATMAP_PATH, "--subscribe", broker.Url() + "/t/sub", "--frames", "4"});
+    ChildProcess viewer({HEATMAP_PATH, "--subscribe", broker.Url() + "/t/sub", "--frames", "4"});
     ASSERT_TRUE(WaitFor([&] { return viewer.Err() == ConnectedLine(broker); }, 10s))
         << viewer.Err();
     // Until the viewer's subscription is surely in place, nothing it misses matters: frames
@@ -320,7 +332,8 @@ TEST(MqttSubscribe, DrawsExactlyWhatThePublisherDrewAndSkipsWhatIsNoFrame) {
     const std::string drawn = viewer.Out();
     ASSERT_EQ(LinesHolding(drawn, "\n"), 4u * 24);
     EXPECT_TRUE(WaitFor([&] { return publisher.Out().find(drawn) != std::string::npos; }, 10s))
-        << "drawn by the subscriber:\n" << drawn;
+        << "drawn by the subscriber:\n"
+        << drawn;
 }
 
 TEST(MqttOptions, BadBrokerOptionsAreUsageErrors) {

@@ -26,8 +26,7 @@ bool Accepts(uint16_t port) {
     address.sin_family = AF_INET;
     address.sin_port = htons(port);
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    const bool connected =
-        connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+    const bool connected = connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
     close(fd);
     return connected;
 }
@@ -46,7 +45,8 @@ std::string Config(uint16_t port, Mosquitto::Access access, const TempDir& dir,
            << "user " << UserName() << "\n"
            << "log_dest stderr\n";
     if (access == Mosquitto::Access::PASSWORD) {
-        config << "allow_anonymous false\npassword_file " << dir / "passwords" << "\n";
+        config << "allow_anonymous false\npassword_file " << dir / "passwords"
+               << "\n";
     } else {
         config << "allow_anonymous true\n";
     }
@@ -90,8 +90,8 @@ TestCertificates::TestCertificates(const std::string& host) {
         argv.insert(argv.end(), args.begin(), args.end());
         return RunToEnd(argv) == 0;
     };
-    ok = request({"-x509", "-days", "2", "-subj", "/CN=Test CA", "-keyout", dir / "ca.key",
-                  "-out", caFile}) &&
+    ok = request({"-x509", "-days", "2", "-subj", "/CN=Test CA", "-keyout", dir / "ca.key", "-out",
+                  caFile}) &&
          request({"-x509", "-days", "2", "-subj", "/CN=Other CA", "-keyout", dir / "other.key",
                   "-out", otherCaFile}) &&
          request({"-subj", "/CN=" + host, "-keyout", keyFile, "-out", dir / "server.csr"}) &&
@@ -103,9 +103,8 @@ TestCertificates::TestCertificates(const std::string& host) {
 Mosquitto::Mosquitto(Access access, const std::string& user, const std::string& password,
                      const TestCertificates* certificates)
     : access_(access) {
-    if (access == Access::PASSWORD &&
-        RunToEnd({"/usr/bin/mosquitto_passwd", "-b", "-c", dir_ / "passwords", user, password}) !=
-            0) {
+    if (access == Access::PASSWORD && RunToEnd({"/usr/bin/mosquitto_passwd", "-b", "-c",
+                                                dir_ / "passwords", user, password}) != 0) {
         return;
     }
     for (int attempt = 0; attempt < kStartAttempts && !process_; ++attempt) {
@@ -159,9 +158,17 @@ bool Mosquitto::Start() {
 Subscriber::Subscriber(const Mosquitto& broker, const std::string& topic,
                        const std::vector<std::string>& extra)
     : broker_(broker) {
-    std::vector<std::string> argv = {"/usr/bin/mosquitto_sub", "-h",  "127.0.0.1",
-                                     "-p", std::to_string(broker.port()), "-t", topic,
-                                     "-t", "probe/#", "-F", "%r %t %p"};
+    std::vector<std::string> argv = {"/usr/bin/mosquitto_sub",
+                                     "-h",
+                                     "127.0.0.1",
+                                     "-p",
+                                     std::to_string(broker.port()),
+                                     "-t",
+                                     topic,
+                                     "-t",
+                                     "probe/#",
+                                     "-F",
+                                     "%r %t %p"};
     argv.insert(argv.end(), extra.begin(), extra.end());
     process_ = std::make_unique<ChildProcess>(argv);
 }
@@ -178,7 +185,8 @@ bool Subscriber::Ready(const std::string& probeTopic) {
 std::vector<std::string> Subscriber::Lines() {
     std::vector<std::string> lines;
     std::istringstream out(process_->Out());
-    for (std::string line; std::getline(out, line);) lines.push_back(line);
+    for (std::string line; std::getline(out, line);)
+        lines.push_back(line);
     if (!process_->Out().empty() && process_->Out().back() != '\n') lines.pop_back();  // partial
     return lines;
 }
@@ -220,8 +228,14 @@ bool PublishWithClient(const Mosquitto& broker, const std::string& topic,
                        const std::string& payload, bool retain) {
     TempDir dir;
     WriteFile(dir / "payload", payload);
-    std::vector<std::string> argv = {"/usr/bin/mosquitto_pub", "-h", "127.0.0.1", "-p",
-                                     std::to_string(broker.port()), "-t", topic, "-f",
+    std::vector<std::string> argv = {"/usr/bin/mosquitto_pub",
+                                     "-h",
+                                     "127.0.0.1",
+                                     "-p",
+                                     std::to_string(broker.port()),
+                                     "-t",
+                                     topic,
+                                     "-f",
                                      dir / "payload"};
     if (retain) argv.push_back("-r");
     return RunToEnd(argv) == 0;
