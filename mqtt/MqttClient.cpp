@@ -69,6 +69,9 @@ MqttClient::MqttClient(const BrokerSettings& settings, const std::optional<LastW
 
 void MqttClient::Configure(const std::optional<LastWill>& will) {
     Require(mosquitto_threaded_set(client_, true), "mosquitto_threaded_set");
+    // A frame goes out at once, not when the broker has acknowledged the last one's bytes.
+    Require(mosquitto_int_option(client_, MOSQ_OPT_TCP_NODELAY, 1),
+            "mosquitto_int_option(MOSQ_OPT_TCP_NODELAY)");
     mosquitto_connect_callback_set(client_, OnConnect);
     mosquitto_publish_callback_set(client_, OnPublish);
     mosquitto_message_callback_set(client_, OnMessage);

@@ -67,7 +67,7 @@ void PublishDrawer::PublishImage(const Frame& frame) {
     const PictureSettings& picture = settings_.picture;
     client_->Publish(Topic("image"),
                      EncodeFramePng(frame.grid, PictureRange(frame.grid, picture), picture.scale,
-                                    picture.smooth),
+                                    picture.smooth, PngEffort::QUICK),
                      kQosRetained, true);
 }
 
