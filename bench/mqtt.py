@@ -23,7 +23,6 @@ PUBLISHERS = int(os.environ.get("BENCH_PUBLISHERS", "50"))
 PLAIN = 5  # viewers without --publish beside them, the reference
 WINDOW_SECONDS = float(os.environ.get("BENCH_WINDOW", "20"))
 LATENCY_FRAMES = 300
-EXTRA = os.environ.get("BENCH_EXTRA", "").split()
 LINE = ["--fps", "0", "--bytes-per-second", "46080"]
 REPLY = ("|".join(f"{20 + (i % 170) / 10:.2f}" for i in range(768)) + "|\n@").encode()
 FRAME = re.compile(rb'^(\d+\.\d+) (tavrel/[^ ]+)/frame \{"frame":(\d+),')
@@ -146,16 +145,16 @@ def run_window(arrivals, sensor, seconds):
         sensor.send_due()
 
 
-def publishing_figures(folder):
+def publishing_figures(folder, extra):
     broker, port = start_broker(folder)
     url = f"mqtt://127.0.0.1:{port}"
     arrivals = Arrivals(port)
     sims = [start_sim() for _ in range(PUBLISHERS + PLAIN)]
-    publishers = [viewer(device, "--publish", url, "--topic", f"tavrel/bench/{i}", *EXTRA)
+    publishers = [viewer(device, "--publish", url, "--topic", f"tavrel/bench/{i}", *extra)
                   for i, (_, device) in enumerate(sims[:PUBLISHERS])]
     plain = [viewer(device) for _, device in sims[PUBLISHERS:]]
     sensor = Sensor()
-    timed = viewer(sensor.path, "--publish", url, "--topic", "tavrel/bench/timed", *EXTRA)
+    timed = viewer(sensor.path, "--publish", url, "--topic", "tavrel/bench/timed", *extra)
     try:
         run_window(arrivals, sensor, 3.0)  # past start-up
         arrivals.frames.clear()
@@ -183,10 +182,10 @@ def publishing_figures(folder):
     delays = sorted((timed_frames[n] - at) * 1000 for n, at in timed_sent.items()
                     if n in timed_frames)
     at = lambda q: delays[min(len(delays) - 1, int(q * len(delays)))]  # noqa: E731
-    print(f"{PUBLISHERS} publishing heatmaps at the line's pace into one mosquitto, one "
-          f"mosquitto_sub on tavrel/#, a window of {WINDOW_SECONDS:.0f} s:")
+    print(f"{PUBLISHERS} publishing heatmaps {' '.join(extra) or '(defaults)'} at the line's pace "
+          f"into one mosquitto, one mosquitto_sub on tavrel/#, a window of {WINDOW_SECONDS:.0f} s:")
     print(f"  a viewer: {100 * direct:.2f}% of a core plain, {100 * publishing:.2f}% with --publish"
-          f" (the picture each second included): --publish adds {100 * (publishing - direct):.2f}%")
+          f": --publish adds {100 * (publishing - direct):.2f}%")
     print(f"  the broker: {100 * used[broker.pid]:.1f}% of a core; "
           f"{got / WINDOW_SECONDS:.0f} frames a second reached mosquitto_sub")
     print(f"  frames lost while the broker was up: {lost} of {got}")
@@ -219,5 +218,6 @@ def subscribing_figures(folder):
 
 if __name__ == "__main__":
     with tempfile.TemporaryDirectory() as folder:
-        publishing_figures(folder)
+        publishing_figures(folder, [])  # a picture every second
+        publishing_figures(folder, ["--publish-image-every", "0"])
         subscribing_figures(folder)
