@@ -232,16 +232,22 @@ TEST(MqttPublish, ABrokerThatGoesAwayNeverHoldsUpTheSensorAndIsBackWithinTheBack
     const std::string lost = "heatmap: broker 127.0.0.1:" + std::to_string(broker.port()) + ": ";
     ASSERT_TRUE(WaitFor([&] { return LinesHolding(heatmap.Err(), "; retrying\n") == 1; }, 10s))
         << heatmap.Err();
-    // The sensor's pace goes on: frames are asked for and drawn as before.
+    const auto lostAt = Clock::now();
+    // The sensor's pace goes on: frames are asked for and drawn as before, also through the
+    // retries 1 and 3 s after the loss, which say nothing more.
     const int answered = sensor.answered();
     const size_t drawn = heatmap.Out().size();
-    EXPECT_TRUE(WaitFor([&] { return sensor.answered() >= answered + 20; }, 20s));
+    EXPECT_TRUE(WaitFor(
+        [&] { return sensor.answered() >= answered + 20 && Clock::now() - lostAt > 3500ms; },
+        20s));
     EXPECT_GT(heatmap.Out().size(), drawn);
     ASSERT_TRUE(broker.Start());
+    const auto back = Clock::now();
     Subscriber after(broker, "t/away/frame");
-    // The retries come 1, 2, 4 ... s apart; within a few of them it is back.
+    // The next retry comes 4 s after the one before at most.
     ASSERT_TRUE(WaitFor([&] { return LinesHolding(heatmap.Err(), ": connected\n") == 2; }, 20s))
         << heatmap.Err();
+    EXPECT_LT(Clock::now() - back, 5s);
     EXPECT_TRUE(after.WaitForMessages("t/away/frame", 3, 10s));
     const std::string err = heatmap.Err();
     EXPECT_EQ(LinesHolding(err, "\n"), 3u) << err;
