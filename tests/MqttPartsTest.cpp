@@ -7,6 +7,7 @@
 #include <set>
 #include <thread>
 
+#include "mqtt/BrokerStatus.hpp"
 #include "mqtt/BrokerUrl.hpp"
 #include "mqtt/Discovery.hpp"
 #include "mqtt/FramePayload.hpp"
@@ -179,6 +180,22 @@ TEST(Discovery, OneDeviceWithThreeTemperaturesAndAPicture) {
     EXPECT_EQ(configs[0].topic, "homeassistant/sensor/tavrel_pi4_ttyACM0/min/config");
     EXPECT_EQ(json::parse(configs[0].payload)["value_template"], "{{ value_json.min }}");
     EXPECT_EQ(configs[3].topic, "homeassistant/image/tavrel_pi4_ttyACM0/image/config");
+}
+
+TEST(BrokerStatus, TheConnectionThenWhatTheSubscriberWaitsFor) {
+    std::vector<std::string> printed;
+    BrokerStatus status([&printed](const std::string& line) { printed.push_back(line); });
+    EXPECT_EQ(status.Text(), "broker: connecting");
+    status.SetConnection("broker b:1883: connected");
+    EXPECT_EQ(status.Text(), "broker b:1883: connected") << "a publisher waits for no frames";
+    status.ExpectFrames();
+    EXPECT_EQ(status.Text(), "broker b:1883: connected; no frame yet");
+    status.SetPublisherOffline(true);
+    EXPECT_EQ(status.Text(), "broker b:1883: connected; the publisher is offline");
+    status.SetPublisherOffline(false);
+    status.SetFrameSeen();
+    EXPECT_EQ(status.Text(), "broker b:1883: connected");
+    EXPECT_EQ(printed, std::vector<std::string>{"broker b:1883: connected"});
 }
 
 namespace {
