@@ -228,7 +228,7 @@ void MqttClient::OnConnect(mosquitto*, void* self, int code) {
     client.inFlight_ = 0;  // what was queued for the lost connection is gone with it
     client.up_ = true;
     client.Tell("connected");
-    if (client.hooks_.connected) client.hooks_.connected();
+    if (client.hooks_.connected) client.hooks_.connected(client);
 }
 
 void MqttClient::OnPublish(mosquitto*, void* self, int) {

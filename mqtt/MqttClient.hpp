@@ -30,9 +30,13 @@ struct LastWill {
     std::string topic, payload;
 };
 
+class MqttClient;
+
 // What the client's owner does on the client's thread.
 struct ClientHooks {
-    std::function<void()> connected;  // after each connection: subscribe, say it is online
+    // After each connection: subscribe, say it is online. It gets the client, which may not
+    // yet be where its owner keeps it.
+    std::function<void(MqttClient& client)> connected;
     // The payload is nothing when it was over kLargestPayload (and not copied).
     std::function<void(const std::string& topic, const std::optional<std::string>& payload)>
         message;

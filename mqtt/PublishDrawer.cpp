@@ -21,24 +21,24 @@ constexpr auto kGoodbyeWait = 2s;  // for the last state and "offline" to reach 
 
 PublishDrawer::PublishDrawer(const PublishSettings& settings) : settings_(settings) {
     ClientHooks hooks;
-    hooks.connected = [this] { OnConnected(); };
+    hooks.connected = [this](MqttClient& client) { OnConnected(client); };
     client_ = std::make_unique<MqttClient>(settings_.broker,
                                            LastWill{Topic("availability"), "offline"}, hooks);
     client_->AwaitFirstAnswer(kFirstAnswerWait);
 }
 
-void PublishDrawer::OnConnected() {
-    client_->Publish(Topic("availability"), "online", kQosRetained, true, false);
+void PublishDrawer::OnConnected(MqttClient& client) {
+    client.Publish(Topic("availability"), "online", kQosRetained, true, false);
     if (settings_.discoveryPrefix) {
         const DiscoveredDevice device{*settings_.discoveryPrefix, settings_.prefix,
                                       settings_.deviceName, settings_.version};
         for (const DiscoveryConfig& config : DiscoveryConfigs(device)) {
-            client_->Publish(config.topic, config.payload, kQosRetained, true, false);
+            client.Publish(config.topic, config.payload, kQosRetained, true, false);
         }
     }
     std::lock_guard<std::mutex> lock(stateMutex_);
     if (!latestState_.empty()) {
-        client_->Publish(Topic("state"), latestState_, kQosRetained, true, false);
+        client.Publish(Topic("state"), latestState_, kQosRetained, true, false);
     }
 }
 

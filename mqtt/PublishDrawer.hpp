@@ -29,7 +29,7 @@ public:
     void Finish() override;
 
 private:
-    void OnConnected();
+    void OnConnected(MqttClient& client);
     void PublishState(const Frame& frame, std::chrono::steady_clock::time_point now);
     void PublishImage(const Frame& frame);
     std::string Topic(const char* name) const { return settings_.prefix + "/" + name; }

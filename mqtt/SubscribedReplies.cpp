@@ -16,9 +16,9 @@ SubscribedReplies::SubscribedReplies(const SubscribeSettings& settings, WaitChec
     : settings_(settings), keepWaiting_(std::move(keepWaiting)) {
     if (settings_.broker.status != nullptr) settings_.broker.status->ExpectFrames();
     ClientHooks hooks;
-    hooks.connected = [this] {
-        client_->Subscribe(settings_.prefix + "/frame");
-        client_->Subscribe(settings_.prefix + "/availability");
+    hooks.connected = [this](MqttClient& client) {
+        client.Subscribe(settings_.prefix + "/frame");
+        client.Subscribe(settings_.prefix + "/availability");
     };
     hooks.message = [this](const std::string& topic, const std::optional<std::string>& payload) {
         OnMessage(topic, payload);

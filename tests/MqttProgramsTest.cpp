@@ -238,8 +238,7 @@ TEST(MqttPublish, ABrokerThatGoesAwayNeverHoldsUpTheSensorAndIsBackWithinTheBack
     const int answered = sensor.answered();
     const size_t drawn = heatmap.Out().size();
     EXPECT_TRUE(WaitFor(
-        [&] { return sensor.answered() >= answered + 20 && Clock::now() - lostAt > 3500ms; },
-        20s));
+        [&] { return sensor.answered() >= answered + 20 && Clock::now() - lostAt > 3500ms; }, 20s));
     EXPECT_GT(heatmap.Out().size(), drawn);
     ASSERT_TRUE(broker.Start());
     const auto back = Clock::now();
