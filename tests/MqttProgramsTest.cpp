@@ -255,6 +255,51 @@ TEST(MqttPublish, ABrokerThatGoesAwayNeverHoldsUpTheSensorAndIsBackWithinTheBack
     EXPECT_EQ(err.substr(err.size() - ConnectedLine(broker).size()), ConnectedLine(broker));
 }
 
+TEST(MqttPublish, ABrokerAwayAtTheStartIsRetriedWhileTheSensorIsDrawn) {
+    Mosquitto broker;
+    ASSERT_TRUE(broker.running());
+    broker.Stop();
+    PtySensor sensor;
+    ChildProcess heatmap(Heatmap(sensor.path(), broker, {"--topic", "t/late"}));
+    const std::string away = "heatmap: broker 127.0.0.1:" + std::to_string(broker.port()) +
+                             ": connection refused; retrying\n";
+    ASSERT_TRUE(WaitFor([&] { return heatmap.Err() == away; }, 10s)) << heatmap.Err();
+    EXPECT_TRUE(WaitFor([&] { return sensor.answered() >= 20; }, 10s));
+    ASSERT_TRUE(broker.Start());
+    EXPECT_TRUE(WaitFor([&] { return heatmap.Err() == away + ConnectedLine(broker); }, 10s))
+        << heatmap.Err();
+    EXPECT_EQ(RetainedPayload(broker, "t/late/availability"), "online");
+}
+
+TEST(MqttPublish, GoesWithTheDemoAndAReplay) {
+    Mosquitto broker;
+    ASSERT_TRUE(broker.running());
+    testing_support::TempDir dir;
+    const std::string reply = KnownReply();
+    const std::string record = " " + std::to_string(reply.size()) + "\n" + reply + "\n";
+    testing_support::WriteFile(dir / "two", "tavrel-recording 1\n2026-12-22T05:14:03.000000Z" +
+                                                record + "2026-12-22T05:14:03.100000Z" + record);
+    struct Case {
+        std::string topic;
+        std::vector<std::string> argv;
+    };
+    const std::string url = broker.Url();
+    const Case cases[] = {
+        {"t/demo", {HEATMAP_DEMO_PATH, "--frames", "2", "--publish", url, "--topic", "t/demo"}},
+        {"t/replay",
+         {HEATMAP_PATH, "--replay", dir / "two", "--quiet", "--publish", url, "--topic",
+          "t/replay"}},
+    };
+    for (const Case& c : cases) {
+        Subscriber seen(broker, c.topic + "/frame");
+        ASSERT_TRUE(seen.Ready(c.topic));
+        ChildProcess program(c.argv);
+        EXPECT_EQ(program.ExitCode(20s), 0) << c.topic << ": " << program.Err();
+        EXPECT_TRUE(seen.WaitForMessages(c.topic + "/frame", 2, 10s)) << c.topic;
+        EXPECT_EQ(RetainedPayload(broker, c.topic + "/availability"), "offline") << c.topic;
+    }
+}
+
 TEST(MqttPublish, ABrokerThatRefusesTheFirstConnectionEndsTheRunWithItsReason) {
     testing_support::TestCertificates certificates("localhost");
     ASSERT_TRUE(certificates.ok);
