@@ -17,7 +17,9 @@ constexpr std::chrono::seconds kFirstRetry{1}, kLongestRetry{30};
 constexpr int kKeepAliveSeconds = 30;
 constexpr int kLoopWaitMs = 100;  // publishing wakes the thread at once; this is for the end
 constexpr int kQosAvailability = 1;
-constexpr auto kGoodbyeTime = 500ms;  // for the goodbye to be written, at the end
+constexpr auto kGoodbyeTime = 500ms;
+constexpr const char* kSystemCertificates =
+    "/etc/ssl/certs";  // Debian's ca-certificates  // for the goodbye to be written, at the end
 
 void InitialiseLibraryOnce() {
     static std::once_flag once;
@@ -39,6 +41,14 @@ std::string InLowerCase(std::string text) {
     for (char& c : text)
         c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return text;
+}
+
+// "OpenSSL Error[0]: error:0A000086:SSL routines::certificate verify failed" says "certificate
+// verify failed"; another library line is kept whole.
+std::string OpenSslReason(const std::string& line) {
+    if (line.rfind("OpenSSL Error", 0) != 0) return line;
+    const size_t colon = line.rfind(':');
+    return colon + 1 < line.size() ? line.substr(colon + 1) : line;
 }
 
 void Require(int code, const char* call) {
@@ -87,15 +97,21 @@ void MqttClient::Configure(const std::optional<LastWill>& will) {
             mosquitto_username_pw_set(client_, settings_.user.c_str(), settings_.password.c_str()),
             "mosquitto_username_pw_set");
     }
-    if (!settings_.address.tls) return;
-    if (settings_.caFile.empty()) {
-        Require(mosquitto_int_option(client_, MOSQ_OPT_TLS_USE_OS_CERTS, 1),
-                "mosquitto_int_option(MOSQ_OPT_TLS_USE_OS_CERTS)");
-    }
+    if (settings_.address.tls) ConfigureTls();
+}
+
+void MqttClient::ConfigureTls() {
     const auto orNull = [](const std::string& path) {
         return path.empty() ? nullptr : path.c_str();
     };
-    Require(mosquitto_tls_set(client_, orNull(settings_.caFile), nullptr,
+    // The library wants a file or a folder of authorities even when told to use the system's.
+    const char* systemFolder = nullptr;
+    if (settings_.caFile.empty()) {
+        Require(mosquitto_int_option(client_, MOSQ_OPT_TLS_USE_OS_CERTS, 1),
+                "mosquitto_int_option(MOSQ_OPT_TLS_USE_OS_CERTS)");
+        systemFolder = kSystemCertificates;
+    }
+    Require(mosquitto_tls_set(client_, orNull(settings_.caFile), systemFolder,
                               orNull(settings_.certFile), orNull(settings_.keyFile), nullptr),
             "mosquitto_tls_set");
 }
@@ -144,7 +160,7 @@ bool MqttClient::WaitToRetry(std::chrono::seconds delay) {
 std::string MqttClient::ReasonFor(int code) const {
     if (code == MOSQ_ERR_ERRNO) return AsPartOfLine(std::strerror(errno));
     std::lock_guard<std::mutex> lock(mutex_);
-    if (code == MOSQ_ERR_TLS && !lastError_.empty()) return "TLS: " + lastError_;
+    if (code == MOSQ_ERR_TLS && !lastError_.empty()) return "TLS: " + OpenSslReason(lastError_);
     return AsPartOfLine(mosquitto_strerror(code));
 }
 

@@ -76,6 +76,7 @@ public:
 
 private:
     void Configure(const std::optional<LastWill>& will);
+    void ConfigureTls();
     void Run();
     int LoopWhileUp();
     bool WaitToRetry(std::chrono::seconds delay);  // false when stopped meanwhile

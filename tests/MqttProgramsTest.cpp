@@ -110,6 +110,38 @@ std::string ConnectedLine(const Mosquitto& broker, const std::string& host = "12
     return "heatmap: broker " + host + ":" + std::to_string(broker.port()) + ": connected\n";
 }
 
+// The retained state on topic: the figures of the frame of number, from reply.
+void ExpectRetainedState(const Mosquitto& broker, const std::string& topic, int number,
+                         const std::string& reply) {
+    bool retained = false;
+    const auto state = RetainedPayload(broker, topic, &retained);
+    ASSERT_TRUE(state);
+    EXPECT_TRUE(retained);
+    const json figures = json::parse(*state);
+    EXPECT_EQ(figures["frame"], number);
+    EXPECT_FLOAT_EQ(figures["min"].get<float>(), ReadingsSent(reply).front());
+    EXPECT_FLOAT_EQ(figures["max"].get<float>(), ReadingsSent(reply).back());
+    EXPECT_EQ(figures["hottest"], (json{{"row", 23}, {"col", 31}}));
+}
+
+// The retained picture on topic: reply's frame at the default scale and range.
+void ExpectRetainedPicture(const Mosquitto& broker, const std::string& topic,
+                           const std::string& reply) {
+    bool retained = false;
+    const auto image = RetainedPayload(broker, topic, &retained);
+    ASSERT_TRUE(image);
+    EXPECT_TRUE(retained);
+    const auto png = testing_support::DecodePng(*image);
+    ASSERT_TRUE(png.ok) << png.error;
+    EXPECT_EQ(png.height, 24u * 20);
+    const std::vector<float> readings = ReadingsSent(reply);
+    for (size_t i = 0; i < 768; i += 97) {
+        const auto x = static_cast<uint32_t>(i % 32 * 20 + 10);
+        const auto y = static_cast<uint32_t>(i / 32 * 20 + 10);
+        EXPECT_EQ(png.At(x, y), *ColourOf(readings[i], Range{})) << "reading " << i;
+    }
+}
+
 }  // namespace
 
 TEST(MqttPublish, FramesInOrderAsSentThenStateImageAndAvailabilityRetained) {
@@ -119,7 +151,9 @@ TEST(MqttPublish, FramesInOrderAsSentThenStateImageAndAvailabilityRetained) {
     ASSERT_TRUE(seen.Ready("one"));
     Pty pty;
     pty.Preset(termios2{});
-    ChildProcess heatmap(Heatmap(pty.slavePath(), broker, {"--topic", "t/one", "--frames", "5"}));
+    ChildProcess heatmap(
+        Heatmap(pty.slavePath(), broker,
+                {"--topic", "t/one", "--frames", "5", "--publish-image-every", "3600"}));
     for (int frame = 0; frame < 5; ++frame) {
         ASSERT_EQ(pty.Receive(), "@") << "frame " << frame << ": " << heatmap.Err();
         pty.Send(DigitsReply(frame));
@@ -143,26 +177,9 @@ TEST(MqttPublish, FramesInOrderAsSentThenStateImageAndAvailabilityRetained) {
         }
     }
 
+    ExpectRetainedState(broker, "t/one/state", 5, DigitsReply(4));
+    ExpectRetainedPicture(broker, "t/one/image", DigitsReply(0));
     bool retained = false;
-    const auto state = RetainedPayload(broker, "t/one/state", &retained);
-    ASSERT_TRUE(state);
-    EXPECT_TRUE(retained);
-    const json figures = json::parse(*state);
-    EXPECT_EQ(figures["frame"], 5) << "the last state, at the end";
-    EXPECT_FLOAT_EQ(figures["min"].get<float>(), ReadingsSent(DigitsReply(4)).front());
-    EXPECT_FLOAT_EQ(figures["max"].get<float>(), ReadingsSent(DigitsReply(4)).back());
-    EXPECT_EQ(figures["hottest"], (json{{"row", 23}, {"col", 31}}));
-
-    const auto image = RetainedPayload(broker, "t/one/image", &retained);
-    ASSERT_TRUE(image);
-    EXPECT_TRUE(retained);
-    const auto png = testing_support::DecodePng(*image);
-    ASSERT_TRUE(png.ok) << png.error;
-    EXPECT_EQ(png.height, 24u * 20);
-    const std::vector<float> first = ReadingsSent(DigitsReply(0));  // the first frame's picture
-    for (size_t i = 0; i < 768; i += 97) {
-        EXPECT_EQ(png.At(i % 32 * 20 + 10, i / 32 * 20 + 10), *ColourOf(first[i], Range{})) << i;
-    }
     EXPECT_EQ(RetainedPayload(broker, "t/one/availability", &retained), "offline");
     EXPECT_TRUE(retained);
 }
@@ -300,69 +317,84 @@ TEST(MqttPublish, GoesWithTheDemoAndAReplay) {
     }
 }
 
-TEST(MqttPublish, ABrokerThatRefusesTheFirstConnectionEndsTheRunWithItsReason) {
-    testing_support::TestCertificates certificates("localhost");
-    ASSERT_TRUE(certificates.ok);
-    Mosquitto passwords(Mosquitto::Access::PASSWORD, "viewer", "s3cret pass");
-    Mosquitto tls(Mosquitto::Access::TLS, "", "", &certificates);
-    ASSERT_TRUE(passwords.running());
-    ASSERT_TRUE(tls.running());
+namespace {
+
+// heatmap --publish ARGS on a sensor of its own: refused (status 1, one line holding line, nothing
+// drawn) or still running with exactly the line given.
+void ExpectRefusedOrConnected(const std::string& how, const std::vector<std::string>& args,
+                              bool refused, const std::string& line) {
+    PtySensor sensor;
+    std::vector<std::string> argv = {HEATMAP_PATH, "-d", sensor.path(), "--publish"};
+    argv.insert(argv.end(), args.begin(), args.end());
+    ChildProcess heatmap(argv);
+    if (!refused) {
+        EXPECT_TRUE(WaitFor([&] { return heatmap.Err() == line; }, 20s))
+            << how << ": " << heatmap.Err();
+        return;
+    }
+    EXPECT_EQ(heatmap.ExitCode(20s), 1) << how;
+    EXPECT_EQ(LinesHolding(heatmap.Err(), "\n"), 1u) << how << ": " << heatmap.Err();
+    EXPECT_NE(heatmap.Err().find(line), std::string::npos) << how << ": " << heatmap.Err();
+    EXPECT_EQ(heatmap.Out(), "") << how;
+}
+
+}  // namespace
+
+// A broker that wants a password and one that speaks TLS with a certificate for "localhost",
+// with the right password and a wrong one in files.
+class CredentialBrokers : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(certificates.ok);
+        ASSERT_TRUE(passwords.running());
+        ASSERT_TRUE(tls.running());
+        testing_support::WriteFile(dir / "right", "s3cret pass\n");
+        testing_support::WriteFile(dir / "wrong", "secret pass\n");
+    }
+
+    testing_support::TestCertificates certificates{"localhost"};
+    Mosquitto passwords{Mosquitto::Access::PASSWORD, "viewer", "s3cret pass"};
+    Mosquitto tls{Mosquitto::Access::TLS, "", "", &certificates};
     testing_support::TempDir dir;
-    testing_support::WriteFile(dir / "right", "s3cret pass\n");
-    testing_support::WriteFile(dir / "wrong", "secret pass\n");
+};
+
+TEST_F(CredentialBrokers, ARefusedFirstConnectionEndsTheRunWithTheBrokersReason) {
+    const std::string pw = passwords.Url();
+    const std::string refused = "heatmap: broker " + pw.substr(7) + ": connection refused: ";
     struct Case {
         std::string how;
         std::vector<std::string> args;
-        int status;  // 1: refused; -1: still running, connected
         std::string line;
     };
-    const std::string pw = passwords.Url(), tlsPort = std::to_string(tls.port());
     const Case cases[] = {
         {"wrong password",
          {pw, "--mqtt-user", "viewer", "--mqtt-password-file", dir / "wrong"},
-         1,
-         "heatmap: broker " + pw.substr(7) + ": connection refused: not authorised\n"},
-        {"no user",
-         {pw},
-         1,
-         "heatmap: broker " + pw.substr(7) + ": connection refused: not authorised\n"},
+         refused + "not authorised\n"},
+        {"no user", {pw}, refused + "not authorised\n"},
         {"wrong CA",
          {tls.Url("localhost"), "--mqtt-cafile", certificates.otherCaFile},
-         1,
          "certificate verify failed"},
         {"host name",
          {tls.Url(), "--mqtt-cafile", certificates.caFile},
-         1,
          "certificate verify failed"},
-        {"password file",
-         {pw, "--mqtt-user", "viewer", "--mqtt-password-file", dir / "right"},
-         -1,
-         ConnectedLine(passwords)},
-        {"CA and host",
-         {tls.Url("localhost"), "--mqtt-cafile", certificates.caFile},
-         -1,
-         "heatmap: broker localhost:" + tlsPort + ": connected\n"},
     };
-    for (const Case& c : cases) {
-        PtySensor sensor;
-        std::vector<std::string> argv = {HEATMAP_PATH, "-d", sensor.path(), "--publish"};
-        argv.insert(argv.end(), c.args.begin(), c.args.end());
-        ChildProcess heatmap(argv);
-        if (c.status == 1) {
-            EXPECT_EQ(heatmap.ExitCode(20s), 1) << c.how;
-            EXPECT_EQ(LinesHolding(heatmap.Err(), "\n"), 1u) << c.how << ": " << heatmap.Err();
-            EXPECT_NE(heatmap.Err().find(c.line), std::string::npos)
-                << c.how << ": " << heatmap.Err();
-            EXPECT_EQ(heatmap.Out(), "") << c.how;
-        } else {
-            EXPECT_TRUE(WaitFor([&] { return heatmap.Err() == c.line; }, 20s))
-                << c.how << ": " << heatmap.Err();
-        }
-    }
+    for (const Case& c : cases)
+        ExpectRefusedOrConnected(c.how, c.args, true, c.line);
+}
+
+TEST_F(CredentialBrokers, TheRightOnesConnect) {
+    ExpectRefusedOrConnected(
+        "password file",
+        {passwords.Url(), "--mqtt-user", "viewer", "--mqtt-password-file", dir / "right"}, false,
+        ConnectedLine(passwords));
+    ExpectRefusedOrConnected("CA and host",
+                             {tls.Url("localhost"), "--mqtt-cafile", certificates.caFile}, false,
+                             ConnectedLine(tls, "localhost"));
     // The password from the environment, where ps does not show it.
     PtySensor sensor;
     ChildProcess fromEnvironment({"/usr/bin/env", "MQTT_PASSWORD=s3cret pass", HEATMAP_PATH, "-d",
-                                  sensor.path(), "--publish", pw, "--mqtt-user", "viewer"});
+                                  sensor.path(), "--publish", passwords.Url(), "--mqtt-user",
+                                  "viewer"});
     EXPECT_TRUE(WaitFor([&] { return fromEnvironment.Err() == ConnectedLine(passwords); }, 20s))
         << fromEnvironment.Err();
 }
