@@ -237,12 +237,13 @@ void MqttClient::OnConnect(mosquitto*, void* self, int code) {
         if (code == 0) {
             client.everConnected_ = true;
             client.lossTold_ = false;
+            // Up before the first answer is told, so that what is published next goes out.
+            client.inFlight_ = 0;  // what was queued for the lost connection is gone with it
+            client.up_ = true;
         }
     }
     client.changed_.notify_all();
     if (code != 0) return;
-    client.inFlight_ = 0;  // what was queued for the lost connection is gone with it
-    client.up_ = true;
     client.Tell("connected");
     if (client.hooks_.connected) client.hooks_.connected(client);
 }

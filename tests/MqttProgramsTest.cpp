@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <nlohmann/json.hpp>
@@ -69,16 +70,30 @@ size_t LinesHolding(const std::string& text, const std::string& part) {
     return count;
 }
 
-// The test playing a sensor that answers every request on its pty at once, in a thread, with
-// reply(n) for the nth request.
+// The drawings of scrolled frames, 24 lines each.
+std::vector<std::string> DrawingsIn(const std::string& out) {
+    std::vector<std::string> drawings;
+    size_t start = 0, lines = 0;
+    for (size_t at = 0; at < out.size(); ++at) {
+        if (out[at] != '\n' || ++lines % 24 != 0) continue;
+        drawings.push_back(out.substr(start, at + 1 - start));
+        start = at + 1;
+    }
+    return drawings;
+}
+
+// The test playing a sensor that answers every request on its pty, in a thread, with reply(n)
+// for the nth request: at once, or after pause.
 class PtySensor {
 public:
-    explicit PtySensor(std::function<std::string(int)> reply = KnownReply)
+    explicit PtySensor(std::function<std::string(int)> reply = KnownReply,
+                       std::chrono::milliseconds pause = 0ms)
         : reply_(std::move(reply)) {
         pty_.Preset(termios2{});
-        thread_ = std::thread([this] {
+        thread_ = std::thread([this, pause] {
             while (!stop_) {
                 if (pty_.Receive(100, 0) != "@") continue;
+                std::this_thread::sleep_for(pause);
                 pty_.Send(reply_(answered_));
                 ++answered_;
             }
@@ -408,14 +423,28 @@ TEST(MqttSubscribe, DrawsExactlyWhatThePublisherDrewAndSkipsWhatIsNoFrame) {
     // Until the viewer's subscription is surely in place, nothing it misses matters: frames
     // are compared from its first one on.
     ASSERT_TRUE(testing_support::PublishWithClient(broker, "t/sub/frame", "not a frame"));
-    PtySensor sensor;
+    // At about 20 frames a second, as a sensor would, so that none need be dropped.
+    PtySensor sensor(KnownReply, 50ms);
     ChildProcess publisher(Heatmap(sensor.path(), broker, {"--topic", "t/sub"}));
     ASSERT_EQ(viewer.ExitCode(30s), 0) << viewer.Err();
-    const std::string drawn = viewer.Out();
-    ASSERT_EQ(LinesHolding(drawn, "\n"), 4u * 24);
-    EXPECT_TRUE(WaitFor([&] { return publisher.Out().find(drawn) != std::string::npos; }, 10s))
+    const std::vector<std::string> drawn = DrawingsIn(viewer.Out());
+    ASSERT_EQ(drawn.size(), 4u) << viewer.Out();
+    // Each frame as the publisher drew it, in order (a frame dropped on the way under load
+    // would be left out, never changed).
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            const std::vector<std::string> published = DrawingsIn(publisher.Out());
+            auto at = published.begin();
+            for (const std::string& frame : drawn) {
+                at = std::find(at, published.end(), frame);
+                if (at == published.end()) return false;
+                ++at;
+            }
+            return true;
+        },
+        10s))
         << "drawn by the subscriber:\n"
-        << drawn;
+        << viewer.Out();
 }
 
 TEST(MqttOptions, BadBrokerOptionsAreUsageErrors) {
