@@ -3,6 +3,7 @@
 
 #include <iostream>
 
+#include "app/BrokerCommandLine.hpp"
 #include "app/Viewer.hpp"
 #include "app/ViewerCommandLine.hpp"
 #include "cli/CommandLine.hpp"
@@ -26,10 +27,11 @@ int DemoMain(int argc, char** argv) {
     AddKeepOptions(*app, view);
     AddServeOptions(*app, view);
     AddDetectOptions(*app, view);
+    AddPublishOptions(*app, view);
     AddSimOptions(*app, options, OptionSet{false, false, false, true});
     if (auto status = ParseCommandLine(*app, argc, argv)) return *status;
-    if (auto problem = CheckDisplayOptions(view)) {
-        return ReportFailure("heatmap-demo", *problem + kTryHelp, kUsageStatus);
+    for (const auto& problem : {CheckDisplayOptions(view), CheckBrokerOptions(view)}) {
+        if (problem) return ReportFailure("heatmap-demo", *problem + kTryHelp, kUsageStatus);
     }
     try {
         PtyPair pty;

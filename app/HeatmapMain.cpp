@@ -3,6 +3,7 @@
 
 #include <iostream>
 
+#include "app/BrokerCommandLine.hpp"
 #include "app/PrintPortTable.hpp"
 #include "app/Viewer.hpp"
 #include "app/ViewerCommandLine.hpp"
@@ -23,9 +24,11 @@ int HeatmapMain(int argc, char** argv) {
     AddKeepOptions(*app, options);
     AddServeOptions(*app, options);
     AddDetectOptions(*app, options);
+    AddPublishOptions(*app, options);
+    AddSubscribeOptions(*app, options);
     if (auto status = ParseCommandLine(*app, argc, argv)) return *status;
-    if (auto problem = CheckDisplayOptions(options)) {
-        return ReportFailure(kViewerProgram, *problem + kTryHelp, kUsageStatus);
+    for (const auto& problem : {CheckDisplayOptions(options), CheckBrokerOptions(options)}) {
+        if (problem) return ReportFailure(kViewerProgram, *problem + kTryHelp, kUsageStatus);
     }
     try {
         if (options.listPorts) {

@@ -1,7 +1,12 @@
 #include "app/SettingsOf.hpp"
 
+#include <unistd.h>
+
 #include <stdexcept>
 
+#include "cli/CommandLine.hpp"
+#include "mqtt/Password.hpp"
+#include "mqtt/TopicPrefix.hpp"
 #include "viewer/term/ColourChoice.hpp"
 
 namespace vz::heatmap {
@@ -17,7 +22,8 @@ LoopSettings LoopSettingsOf(const ViewerOptions& options) {
     settings.frameLimit = options.frames;
     settings.flip = options.flip;
     settings.rotation = options.rotation;
-    settings.keepGoing = options.keepGoing;
+    // One publisher's bad message never ends a subscriber: it is counted and skipped.
+    settings.keepGoing = options.keepGoing || !options.subscribe.empty();
     return settings;
 }
 
@@ -52,6 +58,53 @@ ServeSettings ServeSettingsOf(const ViewerOptions& options) {
 
 CellLook CellLookOf(const ViewerOptions& options, int terminalColours) {
     return LookFor(options.colour, options.live, terminalColours);
+}
+
+namespace {
+
+std::string HostName() {
+    char name[256] = {};
+    if (gethostname(name, sizeof name - 1) != 0) return "";
+    return name;
+}
+
+}  // namespace
+
+BrokerSettings BrokerSettingsOf(const ViewerOptions& options) {
+    const std::string& url = options.publish.empty() ? options.subscribe : options.publish;
+    const std::optional<BrokerUrl> parsed = ParseBrokerUrl(url);
+    if (!parsed) throw std::invalid_argument("not a broker's URL: " + url);
+    BrokerSettings settings;
+    settings.address = parsed->address;
+    settings.user = options.mqttUser;
+    if (!options.mqttUser.empty()) {
+        settings.password = BrokerPassword(options.mqttPasswordFile).value_or("");
+    }
+    settings.caFile = options.mqttCafile;
+    settings.certFile = options.mqttCert;
+    settings.keyFile = options.mqttKey;
+    return settings;
+}
+
+PublishSettings PublishSettingsOf(const ViewerOptions& options) {
+    PublishSettings settings;
+    settings.broker = BrokerSettingsOf(options);
+    const std::string host = HostName();
+    settings.prefix =
+        options.topic.empty() ? DefaultTopicPrefix(host, options.device) : options.topic;
+    settings.imageEvery = std::chrono::seconds(options.publishImageEvery);
+    settings.picture = PictureSettingsOf(options);
+    settings.discoveryPrefix = options.haDiscovery;
+    settings.deviceName = "Heat map " + settings.prefix;
+    settings.version = SoftwareVersion();
+    return settings;
+}
+
+SubscribeSettings SubscribeSettingsOf(const ViewerOptions& options) {
+    SubscribeSettings settings;
+    settings.broker = BrokerSettingsOf(options);
+    settings.prefix = SanitisedTopicPrefix(ParseBrokerUrl(options.subscribe)->path);
+    return settings;
 }
 
 }  // namespace vz::heatmap

@@ -2,6 +2,7 @@
 
 #include "app/ViewerOptions.hpp"
 #include "detect/DetectSettings.hpp"
+#include "mqtt/MqttSettings.hpp"
 #include "server/ServeSettings.hpp"
 #include "viewer/live/LiveView.hpp"
 #include "viewer/loop/RunFrames.hpp"
@@ -22,6 +23,14 @@ LiveSettings LiveSettingsOf(const ViewerOptions& options);
 ServeSettings ServeSettingsOf(const ViewerOptions& options);
 // The detector's, with --detect-margin.
 DetectSettings DetectSettingsOf(const ViewerOptions& options);
+// The broker of --publish or --subscribe, with the credentials (the password read now from
+// --mqtt-password-file or MQTT_PASSWORD) and certificates.
+BrokerSettings BrokerSettingsOf(const ViewerOptions& options);
+// --publish's broker, topic prefix (by default from the host's name and the device's), picture
+// and discovery.
+PublishSettings PublishSettingsOf(const ViewerOptions& options);
+// --subscribe's broker and prefix.
+SubscribeSettings SubscribeSettingsOf(const ViewerOptions& options);
 // The look of the cells, from NO_COLOR and COLORTERM in the environment.
 CellLook CellLookOf(const ViewerOptions& options, int terminalColours);
 

@@ -1,6 +1,7 @@
 #include "app/Viewer.hpp"
 
 #include <Tavrel/SerialPort.hpp>
+#include "app/Broker.hpp"
 #include "app/DetectingDrawer.hpp"
 #include "app/Drawers.hpp"
 #include "app/Keeping.hpp"
@@ -18,10 +19,14 @@ using namespace vz::Tavrel;
 
 namespace {
 
-// The replies options ask for: a recording played back, or the sensor's port (opened now, or
+// The replies options ask for: another heatmap's through a broker, a recording played back,
+// or the sensor's port (opened now, or
 // opened when it is there with --reconnect). keepWaiting: the live view's keys between reads.
 std::unique_ptr<ReplySource> BuildSource(SerialPort& port, const ViewerOptions& options,
-                                         WaitCheck keepWaiting) {
+                                         BrokerStatus* broker, WaitCheck keepWaiting) {
+    if (!options.subscribe.empty()) {
+        return BuildSubscriber(options, broker, std::move(keepWaiting));
+    }
     if (!options.replay.empty()) {
         return std::make_unique<ReplayReplies>(options.replay, options.speed,
                                                std::move(keepWaiting));
@@ -35,6 +40,13 @@ std::unique_ptr<ReplySource> BuildSource(SerialPort& port, const ViewerOptions& 
 std::unique_ptr<StopSignals> NoteStopsForPicture(const ViewerOptions& options) {
     if (options.live || options.snapshot.empty() || options.snapshotEvery != 0) return nullptr;
     return std::make_unique<StopSignals>();
+}
+
+// The live view's settings, with the broker's status on its status line when there is one.
+LiveSettings LiveSettingsBeside(const ViewerOptions& options, const BrokerStatus* broker) {
+    LiveSettings settings = LiveSettingsOf(options);
+    if (broker != nullptr) settings.extraStatus = [broker] { return broker->Text(); };
+    return settings;
 }
 
 }  // namespace
@@ -55,12 +67,18 @@ void RunViewer(const ViewerOptions& options, std::ostream& out) {
     if (options.live || stops) {
         keepWaiting = [&] { return going() && (live == nullptr || live->KeepWaiting()); };
     }
-    const std::unique_ptr<ReplySource> source = BuildSource(port, options, keepWaiting);
+    const std::unique_ptr<BrokerStatus> broker = BrokerStatusFor(options);
+    const std::unique_ptr<ReplySource> source =
+        BuildSource(port, options, broker.get(), keepWaiting);
+    // Before the live view too: a broker's refusal reads as a plain line.
+    std::unique_ptr<FrameDrawer> publisher = BuildPublisher(options, broker.get());
     const std::unique_ptr<LiveView> view =
-        options.live ? StartLiveView(LiveSettingsOf(options), settings) : nullptr;
+        options.live ? StartLiveView(LiveSettingsBeside(options, broker.get()), settings) : nullptr;
     live = view.get();
     if (stops) settings.beforeRequest = [going](LoopSettings&) { return going(); };
-    std::unique_ptr<FrameDrawer> drawers = BuildDrawers(options, out, live);
+    std::unique_ptr<TeeDrawer> every = BuildDrawers(options, out, live);
+    if (publisher) every->Add(std::move(publisher));
+    std::unique_ptr<FrameDrawer> drawers = std::move(every);
     if (options.detect) {
         drawers = std::make_unique<DetectingDrawer>(std::move(drawers), DetectSettingsOf(options),
                                                     settings);

@@ -51,6 +51,18 @@ struct ViewerOptions {
     // Who is there.
     bool detect = false;                            // count the people in each frame
     double detectMargin = DetectSettings{}.margin;  // least warmth over the room, in degrees
+
+    // A broker.
+    std::string publish;                     // mqtt[s]://HOST[:PORT]; empty for none
+    std::string topic;                       // the prefix; empty: tavrel/HOST/DEVICE
+    uint64_t publishImageEvery = 1;          // seconds between pictures; 0 for none
+    std::optional<std::string> haDiscovery;  // Home Assistant's discovery prefix
+    std::string subscribe;                   // mqtt[s]://HOST[:PORT]/PREFIX instead of a device
+    std::string mqttUser;                    // the password comes from a file or MQTT_PASSWORD
+    std::string mqttPasswordFile;
+    std::string mqttCafile;
+    std::string mqttCert;
+    std::string mqttKey;
 };
 
 }  // namespace vz::heatmap

@@ -8,6 +8,7 @@
 #include "sim/Scene.hpp"
 #include "tests/support/PollLoop.hpp"
 #include "viewer/loop/RunFrames.hpp"
+#include "viewer/picture/Picture.hpp"
 #include "viewer/reply/Readings.hpp"
 #include "viewer/reply/Reply.hpp"
 #include "viewer/reply/Split.hpp"
@@ -100,6 +101,19 @@ void BM_DrawReply(benchmark::State& state) {
         DrawReply(reply, out);
 }
 BENCHMARK(BM_DrawReply);
+
+// The picture of a frame at the default scale, as --snapshot writes it (SMALL) and as a
+// publisher sends it every second (QUICK).
+void BM_FramePng(benchmark::State& state) {
+    Scene scene;
+    const Grid grid = Arrange(scene.NextFrame(), Flip::NONE, Rotation::R0);
+    const PngEffort effort = state.range(0) == 0 ? PngEffort::SMALL : PngEffort::QUICK;
+    size_t bytes = 0;
+    for (auto _ : state)
+        bytes = EncodeFramePng(grid, Range{}, 20, false, effort).size();
+    state.counters["bytes"] = static_cast<double>(bytes);
+}
+BENCHMARK(BM_FramePng)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -13,10 +13,14 @@ int ReportFailure(const std::string& program, const std::string& what, int statu
     return status;
 }
 
+const char* SoftwareVersion() {
+    return TAVREL_VERSION;
+}
+
 std::unique_ptr<CLI::App> MakeCommandLine(const std::string& program,
                                           const std::string& description) {
     auto app = std::make_unique<CLI::App>(description, program);
-    app->set_version_flag("--version", program + " " + TAVREL_VERSION);
+    app->set_version_flag("--version", program + " " + SoftwareVersion());
     app->get_formatter()->column_width(30);
     return app;
 }

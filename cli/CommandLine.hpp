@@ -15,6 +15,9 @@ constexpr const char* kTryHelp = " (try --help)";
 // Writes "program: what" as one line to standard error and returns status.
 int ReportFailure(const std::string& program, const std::string& what, int status);
 
+// The programs' version, as --version prints it after the name.
+const char* SoftwareVersion();
+
 // A parser for one of our programs: its name, a description for --help, and --version.
 std::unique_ptr<CLI::App> MakeCommandLine(const std::string& program,
                                           const std::string& description);

@@ -116,6 +116,29 @@ TEST(LiveScreen, BadRepliesAreCountedBeforeTheFirstFrame) {
     EXPECT_EQ(terminal.Shown(), InPlace({"waiting for the first frame  bad 3  (q quits)"}));
 }
 
+TEST(LiveScreen, NotesStandOnTheWaitingLineTooAndAfterTheFigures) {
+    ScreenTerminal terminal(40, 120);
+    LiveScreen screen(Controls(), CellLook{}, FrameRange(Range{}, false), terminal.slave);
+    screen.ShowWaiting();
+    EXPECT_EQ(terminal.Shown(), InPlace({"waiting for the first frame  (q quits)"}));
+    screen.SetNote("broker", "broker b:1883: connected");
+    EXPECT_EQ(terminal.Shown(),
+              InPlace({"waiting for the first frame  (q quits)  broker b:1883: connected"}));
+    screen.ShowSkipped(2);
+    EXPECT_EQ(terminal.Shown(),
+              InPlace({"waiting for the first frame  bad 2  (q quits)  broker b:1883: connected"}));
+    screen.Show(KnownFrame());
+    std::vector<std::string> lines = testing_support::KnownLines();
+    lines.push_back("frame 7  0.0 fps  " + kFigures +
+                    "(r0 c5)  mean 27.8  bad 2  broker b:1883: connected");
+    lines.push_back(kLegend);
+    EXPECT_EQ(terminal.Shown(), InPlace(lines));
+    screen.SetNote("broker", "broker b:1883: lost; retrying");
+    lines[24] = "frame 7  0.0 fps  " + kFigures +
+                "(r0 c5)  mean 27.8  bad 2  broker b:1883: lost; retrying";
+    EXPECT_EQ(terminal.Shown(), InPlace(lines));
+}
+
 TEST(LiveScreen, ASmallTerminalGetsWhatFits) {
     ScreenTerminal terminal(3, 10);
     LiveScreen screen(Controls(), CellLook{}, FrameRange(Range{}, false), terminal.slave);

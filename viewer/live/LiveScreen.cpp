@@ -32,12 +32,15 @@ void AppendMarkedGlyphRow(std::string& out, const Grid& grid, size_t row, size_t
 }  // namespace
 
 void LiveScreen::ShowWaiting() {
-    Write({WaitingLine()});
+    std::string line = facts_.skipped == 0 ? WaitingLine() : WaitingLine(facts_.skipped);
+    for (const auto& note : notes_)
+        line += "  " + note.second;
+    Write({line});
 }
 
 void LiveScreen::ShowSkipped(uint64_t skipped) {
     facts_.skipped = skipped;
-    if (facts_.frame == 0) Write({WaitingLine(skipped)});
+    if (facts_.frame == 0) ShowWaiting();
 }
 
 void LiveScreen::Show(const Frame& frame) {
@@ -78,7 +81,11 @@ void LiveScreen::SetNote(const std::string& name, const std::string& text) {
     } else if (!text.empty()) {
         notes_.emplace_back(name, text);
     }
-    if (facts_.frame != 0) Render();
+    if (facts_.frame != 0) {
+        Render();
+    } else {
+        ShowWaiting();
+    }
 }
 
 void LiveScreen::SetCursor(const CellCursor& cursor) {

@@ -54,8 +54,9 @@ public:
     // From now on frames are arranged so; the last one is drawn again that way.
     void Turn(Flip flip, Rotation rotation);
     void SetPaused(bool paused);
-    // Says text on the status line, after the figures, until it is set again; "" takes the note
-    // away. Notes stand in the order they were first set; each name has one.
+    // Says text on the status line, after the figures (before the first frame, on the waiting
+    // line), until it is set again; "" takes the note away. Notes stand in the order they were
+    // first set; each name has one.
     void SetNote(const std::string& name, const std::string& text);
     // Marks the cursor's cell (when shown) and says its reading on the status line.
     void SetCursor(const CellCursor& cursor);

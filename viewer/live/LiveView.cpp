@@ -14,6 +14,7 @@ constexpr int kPausedPollMs = 100;
 
 // The status line's note of the last picture the s key asked for.
 constexpr const char* kPictureNote = "picture";
+constexpr const char* kExtraNote = "extra";  // LiveSettings::extraStatus
 
 int KeyInput() {
     return isatty(STDIN_FILENO) == 1 ? STDIN_FILENO : -1;
@@ -37,11 +38,13 @@ LiveView::LiveView(const LiveSettings& live, LoopSettings& settings)
       screen_(caps_, LookFor(live.colour, true, caps_.colours),
               FrameRange(live.range, live.rangeAuto), STDOUT_FILENO, live.pixels),
       settings_(settings),
-      picture_(live.picture) {
+      picture_(live.picture),
+      extraStatus_(live.extraStatus) {
     state_.flip = settings.flip;
     state_.rotation = settings.rotation;
     screen_.Turn(state_.flip, state_.rotation);
     screen_.ShowWaiting();
+    TakeExtraStatus();
 }
 
 LiveView::~LiveView() {
@@ -53,7 +56,16 @@ std::unique_ptr<FrameDrawer> LiveView::MakeDrawer() {
     return std::make_unique<LiveDrawer>(screen_);
 }
 
+void LiveView::TakeExtraStatus() {
+    if (!extraStatus_) return;
+    std::string text = extraStatus_();
+    if (text == shownExtra_) return;  // the screen is drawn again only for a change
+    shownExtra_ = std::move(text);
+    screen_.SetNote(kExtraNote, shownExtra_);
+}
+
 void LiveView::TakeKeys() {
+    TakeExtraStatus();
     const ViewState before = state_;
     for (Key key : KeysIn(TypedKeys(input_)))
         Apply(key, state_);

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <functional>
 #include <memory>
+#include <string>
 
 #include "viewer/live/Keys.hpp"
 #include "viewer/live/LiveScreen.hpp"
@@ -22,6 +24,9 @@ struct LiveSettings {
     bool rangeAuto = false;
     PixelLook pixels;         // colour as a picture that fills the window
     PictureSettings picture;  // the s key's pictures
+    // Optional: a text from elsewhere (the broker's connection) for the status line, asked
+    // with the keys; it is drawn again when it changes.
+    std::function<std::string()> extraStatus;
 };
 
 // The live view's run on the terminal of standard output: the screen, the keys of standard
@@ -48,6 +53,7 @@ public:
 
 private:
     void TakeKeys();
+    void TakeExtraStatus();
     void WriteSnapshot();
     bool Ending() const { return state_.quit || signals_.Caught() != 0; }
 
@@ -60,6 +66,8 @@ private:
     LoopSettings& settings_;
     ViewState state_;
     PictureSettings picture_;
+    std::function<std::string()> extraStatus_;
+    std::string shownExtra_;
 };
 
 // The live view for options with --live, with settings.beforeRequest set to its keys and

@@ -113,7 +113,8 @@ void PaintMap(RgbImage& image, const Grid& grid, const Range& range, uint32_t sc
     }
 }
 
-std::string EncodeFramePng(const Grid& grid, const Range& range, uint32_t scale, bool smooth) {
+std::string EncodeFramePng(const Grid& grid, const Range& range, uint32_t scale, bool smooth,
+                           PngEffort effort) {
     if (scale < 1 || scale > kLargestScale) {
         throw std::invalid_argument("a picture's scale is 1 to " + std::to_string(kLargestScale) +
                                     " pixels per cell, not " + std::to_string(scale));
@@ -127,7 +128,7 @@ std::string EncodeFramePng(const Grid& grid, const Range& range, uint32_t scale,
     RgbImage image(bar.width, height, kPaper);
     PaintMap(image, grid, range, scale, smooth);
     PaintBar(image, bar, top, bottom);
-    return EncodePng(image);
+    return EncodePng(image, effort);
 }
 
 Range PictureRange(const Grid& grid, const PictureSettings& settings) {

@@ -5,6 +5,7 @@
 
 #include "viewer/frame/Grid.hpp"
 #include "viewer/frame/Palette.hpp"
+#include "viewer/picture/Png.hpp"
 #include "viewer/picture/RgbImage.hpp"
 
 namespace vz::heatmap {
@@ -31,9 +32,10 @@ void PaintMap(RgbImage& image, const Grid& grid, const Range& range, uint32_t sc
 
 // The bytes of a PNG file (8-bit RGB) of the grid as drawn, painted by PaintMap. Beside it, on
 // white, the palette as a bar from range.max at the top to range.min at the bottom, with both
-// values written next to its ends. Throws std::invalid_argument for a scale outside 1 to
-// kLargestScale or a grid without its cells.
-std::string EncodeFramePng(const Grid& grid, const Range& range, uint32_t scale, bool smooth);
+// values written next to its ends, compressed with effort. Throws std::invalid_argument for a scale
+// outside 1 to kLargestScale or a grid without its cells.
+std::string EncodeFramePng(const Grid& grid, const Range& range, uint32_t scale, bool smooth,
+                           PngEffort effort = PngEffort::SMALL);
 
 // The range a picture of grid uses under settings.
 Range PictureRange(const Grid& grid, const PictureSettings& settings);

@@ -42,12 +42,17 @@ void WriteRows(png_structp png, const RgbImage& image) {
         png_write_row(png, image.Row(y));
 }
 
-bool WriteImage(png_structp png, png_infop info, const RgbImage& image, Output& output) {
+bool WriteImage(png_structp png, png_infop info, const RgbImage& image, PngEffort effort,
+                Output& output) {
     if (setjmp(png_jmpbuf(png))) return false;
     png_set_write_fn(png, &output, Append, FlushNothing);
     png_set_IHDR(png, info, static_cast<png_uint_32>(image.width()),
                  static_cast<png_uint_32>(image.height()), 8, PNG_COLOR_TYPE_RGB,
                  PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    if (effort == PngEffort::QUICK) {
+        png_set_compression_level(png, 1);
+        png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
+    }
     png_write_info(png, info);
     WriteRows(png, image);
     png_write_end(png, nullptr);
@@ -56,12 +61,12 @@ bool WriteImage(png_structp png, png_infop info, const RgbImage& image, Output& 
 
 }  // namespace
 
-std::string EncodePng(const RgbImage& image) {
+std::string EncodePng(const RgbImage& image, PngEffort effort) {
     Output output;
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &output, OnError, OnWarning);
     if (png == nullptr) throw std::runtime_error("making a PNG failed: libpng could not start");
     png_infop info = png_create_info_struct(png);
-    const bool written = info != nullptr && WriteImage(png, info, image, output);
+    const bool written = info != nullptr && WriteImage(png, info, image, effort, output);
     png_destroy_write_struct(&png, &info);
     if (!written) {
         throw std::runtime_error(std::string("making a PNG failed: ") +

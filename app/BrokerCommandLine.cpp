@@ -1,0 +1,131 @@
+#include "app/BrokerCommandLine.hpp"
+
+#include <limits>
+
+#include "cli/Numbers.hpp"
+#include "mqtt/BrokerUrl.hpp"
+#include "mqtt/TopicPrefix.hpp"
+
+namespace vz::heatmap {
+
+namespace {
+
+constexpr const char* kDefaultDiscoveryPrefix = "homeassistant";
+
+// A topic prefix option: refused with the reason when it cannot be one, else sanitised.
+CLI::Option* AddPrefix(CLI::App& app, const std::string& name, std::string& target,
+                       const std::string& help) {
+    auto take = [name, &target](const std::string& text) {
+        if (const auto complaint = TopicPrefixComplaint(text)) {
+            throw CLI::ValidationError(name + ": " + *complaint + ": \"" + text + "\"");
+        }
+        target = SanitisedTopicPrefix(text);
+    };
+    return app.add_option_function<std::string>(name, take, help)->type_name("PREFIX");
+}
+
+CLI::Option* AddFile(CLI::App& app, const std::string& name, std::string& target,
+                     const std::string& help) {
+    auto notEmpty = [](const std::string& path) { return path.empty() ? "wants a file name" : ""; };
+    return app.add_option(name, target, help)->type_name("FILE")->check(notEmpty);
+}
+
+void AddCredentialOptions(CLI::App& app, ViewerOptions& options) {
+    app.add_option("--mqtt-user", options.mqttUser,
+                   "the user name at the broker; the password comes from --mqtt-password-file "
+                   "or MQTT_PASSWORD, never from the command line")
+        ->type_name("NAME");
+    AddFile(app, "--mqtt-password-file", options.mqttPasswordFile,
+            "the broker password: the first line of FILE");
+    AddFile(app, "--mqtt-cafile", options.mqttCafile,
+            "with mqtts://, verify the broker against these certificate authorities instead of "
+            "the system's");
+    AddFile(app, "--mqtt-cert", options.mqttCert, "with mqtts://, a client certificate");
+    AddFile(app, "--mqtt-key", options.mqttKey, "the client certificate's private key");
+}
+
+}  // namespace
+
+void AddPublishOptions(CLI::App& app, ViewerOptions& options) {
+    auto publish = [&options](const std::string& text) {
+        const std::optional<BrokerUrl> url = ParseBrokerUrl(text);
+        if (!url || !url->path.empty()) {
+            throw CLI::ValidationError(
+                RangeComplaint("--publish", "mqtt://HOST[:PORT] or mqtts://HOST[:PORT]", text));
+        }
+        options.publish = text;
+    };
+    auto* broker = app.add_option_function<std::string>(
+                          "--publish", publish,
+                          "also publish the frames, their figures and a picture to the MQTT "
+                          "broker at URL (port 1883, or 8883 for mqtts://)")
+                       ->type_name("URL");
+    AddPrefix(app, "--topic", options.topic,
+              "the topics' prefix (default tavrel/HOST/DEVICE); each level of [A-Za-z0-9_-], "
+              "anything else becomes _")
+        ->needs(broker);
+    AddWholeNumber(app, "--publish-image-every", options.publishImageEvery, 0,
+                   std::numeric_limits<uint32_t>::max(),
+                   "publish a picture every N seconds (0: none)")
+        ->default_str(std::to_string(options.publishImageEvery))
+        ->needs(broker);
+    auto discovery = [&options](const std::string& text) {
+        const std::string prefix = text.empty() ? kDefaultDiscoveryPrefix : text;
+        if (const auto complaint = TopicPrefixComplaint(prefix)) {
+            throw CLI::ValidationError("--ha-discovery: " + *complaint + ": \"" + prefix + "\"");
+        }
+        options.haDiscovery = SanitisedTopicPrefix(prefix);
+    };
+    app.add_option_function<std::string>("--ha-discovery", discovery,
+                                         std::string("also tell Home Assistant of the sensor, "
+                                                     "under its discovery PREFIX (default ") +
+                                             kDefaultDiscoveryPrefix + ")")
+        ->type_name("[PREFIX]")
+        ->expected(0, 1)
+        ->needs(broker);
+    AddCredentialOptions(app, options);
+}
+
+void AddSubscribeOptions(CLI::App& app, ViewerOptions& options) {
+    auto subscribe = [&options](const std::string& text) {
+        const std::optional<BrokerUrl> url = ParseBrokerUrl(text);
+        if (!url || TopicPrefixComplaint(url->path)) {
+            throw CLI::ValidationError(RangeComplaint(
+                "--subscribe", "mqtt://HOST[:PORT]/PREFIX or mqtts://HOST[:PORT]/PREFIX", text));
+        }
+        options.subscribe = text;
+    };
+    auto* subscription =
+        app.add_option_function<std::string>(
+               "--subscribe", subscribe,
+               "draw the frames another heatmap publishes under PREFIX at the broker, instead "
+               "of asking a device")
+            ->type_name("URL/PREFIX");
+    for (const char* other : {"--device", "--baud", "--record", "--replay", "--publish"}) {
+        if (auto* option = app.get_option_no_throw(other)) subscription->excludes(option);
+    }
+}
+
+std::optional<std::string> CheckBrokerOptions(const ViewerOptions& options) {
+    const std::string& url = options.publish.empty() ? options.subscribe : options.publish;
+    const bool anyBrokerOption = !options.mqttUser.empty() || !options.mqttPasswordFile.empty() ||
+                                 !options.mqttCafile.empty() || !options.mqttCert.empty() ||
+                                 !options.mqttKey.empty();
+    if (url.empty()) {
+        if (anyBrokerOption) return "the --mqtt- options want --publish or --subscribe";
+        return std::nullopt;
+    }
+    if (!options.mqttPasswordFile.empty() && options.mqttUser.empty()) {
+        return "--mqtt-password-file wants --mqtt-user";
+    }
+    if (options.mqttCert.empty() != options.mqttKey.empty()) {
+        return "--mqtt-cert and --mqtt-key go together";
+    }
+    const bool tls = ParseBrokerUrl(url)->address.tls;
+    if (!tls && (!options.mqttCafile.empty() || !options.mqttCert.empty())) {
+        return "--mqtt-cafile, --mqtt-cert and --mqtt-key want an mqtts:// broker";
+    }
+    return std::nullopt;
+}
+
+}  // namespace vz::heatmap

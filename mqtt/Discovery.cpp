@@ -1,0 +1,66 @@
+#include "mqtt/Discovery.hpp"
+
+#include <nlohmann/json.hpp>
+
+#include "mqtt/TopicPrefix.hpp"
+
+namespace vz::heatmap {
+
+namespace {
+
+using nlohmann::json;
+
+// The prefix as one level: "tavrel/pi4/ttyACM0" is "tavrel_pi4_ttyACM0".
+std::string NodeOf(const std::string& prefix) {
+    return SanitisedLevel(prefix);
+}
+
+json CommonConfig(const DiscoveredDevice& device, const std::string& object,
+                  const std::string& name) {
+    const std::string node = NodeOf(device.topicPrefix);
+    return json{
+        {"name", name},
+        {"unique_id", node + "_" + object},
+        {"object_id", node + "_" + object},
+        {"availability_topic", device.topicPrefix + "/availability"},
+        {"payload_available", "online"},
+        {"payload_not_available", "offline"},
+        {"device",
+         {{"identifiers", json::array({node})},
+          {"name", device.name},
+          {"manufacturer", "Tavrel"},
+          {"model", "32x24 thermal sensor"},
+          {"sw_version", device.version}}},
+    };
+}
+
+DiscoveryConfig TemperatureConfig(const DiscoveredDevice& device, const std::string& figure,
+                                  const std::string& name) {
+    json config = CommonConfig(device, figure, name);
+    config["state_topic"] = device.topicPrefix + "/state";
+    config["value_template"] = "{{ value_json." + figure + " }}";
+    config["device_class"] = "temperature";
+    config["unit_of_measurement"] = "\u00b0C";
+    config["state_class"] = "measurement";
+    return {
+        device.discoveryPrefix + "/sensor/" + NodeOf(device.topicPrefix) + "/" + figure + "/config",
+        config.dump()};
+}
+
+DiscoveryConfig ImageConfig(const DiscoveredDevice& device) {
+    json config = CommonConfig(device, "image", "Heat map");
+    config["image_topic"] = device.topicPrefix + "/image";
+    config["content_type"] = "image/png";
+    return {device.discoveryPrefix + "/image/" + NodeOf(device.topicPrefix) + "/image/config",
+            config.dump()};
+}
+
+}  // namespace
+
+std::vector<DiscoveryConfig> DiscoveryConfigs(const DiscoveredDevice& device) {
+    return {TemperatureConfig(device, "min", "Minimum"),
+            TemperatureConfig(device, "max", "Maximum"), TemperatureConfig(device, "mean", "Mean"),
+            ImageConfig(device)};
+}
+
+}  // namespace vz::heatmap

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace vz::heatmap {
+
+// One retained message that makes Home Assistant create an entity.
+struct DiscoveryConfig {
+    std::string topic;    // DISCOVERY/COMPONENT/NODE/OBJECT/config
+    std::string payload;  // its JSON
+};
+
+// What Home Assistant is told of one sensor.
+struct DiscoveredDevice {
+    std::string discoveryPrefix;  // "homeassistant" by default
+    std::string topicPrefix;      // where the sensor's topics are
+    std::string name;             // the device's name
+    std::string version;          // the software's
+};
+
+// The configs of one device (identified by the topic prefix) with the minimum, maximum and
+// mean as temperature sensors read from PREFIX/state, and the picture as an image entity on
+// PREFIX/image, all available as PREFIX/availability says. Each has a stable unique_id.
+std::vector<DiscoveryConfig> DiscoveryConfigs(const DiscoveredDevice& device);
+
+}  // namespace vz::heatmap
