@@ -10,9 +10,9 @@ HttpAnswer AnswerWith(std::shared_ptr<const std::string> body, const std::string
 }
 
 HttpAnswer AnswerWithText(int status, const std::string& why) {
-    HttpAnswer answer = AnswerWith(
-        std::make_shared<const std::string>(std::to_string(status) + " " + why + "\n"),
-        "text/plain; charset=utf-8");
+    HttpAnswer answer =
+        AnswerWith(std::make_shared<const std::string>(std::to_string(status) + " " + why + "\n"),
+                   "text/plain; charset=utf-8");
     answer.status = status;
     return answer;
 }

@@ -11,8 +11,8 @@ MHD_Result AddHeader(void* request, MHD_ValueKind, const char* name, const char*
 
 MHD_Result AddArgument(void* request, MHD_ValueKind, const char* name, const char* value) {
     auto& arguments = static_cast<HttpRequest*>(request)->arguments;
-    arguments.emplace_back(name, value != nullptr ? std::optional<std::string>(value)
-                                                  : std::nullopt);
+    arguments.emplace_back(name,
+                           value != nullptr ? std::optional<std::string>(value) : std::nullopt);
     return MHD_YES;
 }
 

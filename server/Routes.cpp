@@ -63,8 +63,8 @@ Route Routes::Of(const HttpRequest& request) const {
 Route Routes::LatestPng(const HttpRequest& request) const {
     const std::optional<uint32_t> scale = ScaleOf(request, scale_);
     if (!scale) {
-        return AnswerWithText(400, "scale wants a whole number from 1 to " +
-                                       std::to_string(kLargestScale));
+        return AnswerWithText(
+            400, "scale wants a whole number from 1 to " + std::to_string(kLargestScale));
     }
     const FramePtr latest = hub_.Latest();
     if (!latest) return NoFrameYet();
