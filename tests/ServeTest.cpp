@@ -3,9 +3,12 @@
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <httplib.h>
+#include <net/if.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <sched.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -13,6 +16,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstring>
 #include <fstream>
 #include <optional>
 #include <sstream>
@@ -850,4 +854,27 @@ TEST(Serve, PicturesAreMadeAFewAtATimeAndTheirMemoryComesBack) {
         EXPECT_LT(after.peakResidentKiB - before.residentKiB, 96 * 1024) << "KiB at the peak";
         EXPECT_LT(after.residentKiB - before.residentKiB, 24 * 1024) << "KiB kept";
     }
+}
+
+TEST(Serve, EveryAddressIsNamedAsTheURLsToOpen) {
+    // In a network namespace of its own, where the loopback interface is the only one, so that
+    // listening on every address exposes nothing.
+    if (geteuid() != 0) GTEST_SKIP() << "a network namespace needs root";
+    const auto aloneWithLoopback = [] {
+        if (unshare(CLONE_NEWNET) != 0) testing_support::ChildFailed("make a network namespace");
+        const int fd = socket(AF_INET, SOCK_DGRAM, 0);
+        ifreq loopback{};
+        std::strcpy(loopback.ifr_name, "lo");
+        loopback.ifr_flags = IFF_UP;
+        if (ioctl(fd, SIOCSIFFLAGS, &loopback) != 0) testing_support::ChildFailed("start lo");
+    };
+    Pty pty;
+    pty.Preset(termios2{});
+    const std::string port = std::to_string(FreePort());
+    ChildProcess heatmap({HEATMAP_PATH, "-d", pty.slavePath(), "--serve", "0.0.0.0:" + port},
+                         aloneWithLoopback);
+    WaitFor([&] { return heatmap.Err().find('\n') != std::string::npos; }, 10s);
+    if (heatmap.Err().rfind("child: failed to", 0) == 0) GTEST_SKIP() << heatmap.Err();
+    EXPECT_EQ(heatmap.Err(),
+              "serving http://127.0.0.1:" + port + "/ (every IPv4 address of this machine)\n");
 }
