@@ -833,7 +833,7 @@ TEST(Serve, PicturesAreMadeAFewAtATimeAndTheirMemoryComesBack) {
     for (int i = 0; i < 20; ++i)
         browsers.push_back(Connect(heatmap.port()));
     for (size_t i = 0; i < browsers.size(); ++i) {
-        const std::string request = Get("/frame.png?scale=" + std::to_string(60 + i), "127.0.0.1");
+        const std::string request = Get("/frame.png?scale=" + std::to_string(40 + i), "127.0.0.1");
         send(browsers[i], request.data(), request.size(), MSG_NOSIGNAL);
     }
     int made = 0, refused = 0;
@@ -851,8 +851,8 @@ TEST(Serve, PicturesAreMadeAFewAtATimeAndTheirMemoryComesBack) {
     EXPECT_EQ(made + refused, 20);
     const ProcessUsage after = UsageOf(pid);
     if (kMemoryFiguresHold) {
-        EXPECT_LT(after.peakResidentKiB - before.residentKiB, 96 * 1024) << "KiB at the peak";
-        EXPECT_LT(after.residentKiB - before.residentKiB, 24 * 1024) << "KiB kept";
+        EXPECT_LT(after.peakResidentKiB - before.residentKiB, 48 * 1024) << "KiB at the peak";
+        EXPECT_LT(after.residentKiB - before.residentKiB, 8 * 1024) << "KiB kept";
     }
 }
 
