@@ -30,7 +30,8 @@ FrameServer::~FrameServer() {
     streams_.AwaitTicketsBack(kStalledClient);
     pictures_.Close();
     deadlines_.CutAll();
-    MHD_quiesce_daemon(daemon_);  // accepts no more; the socket stays ours
+    // Accepts no more; the socket stays ours, unless the library could not let it go.
+    if (MHD_quiesce_daemon(daemon_) < 0) listening_.release();
     AwaitConnectionsGone(kStalledClient);
     MHD_stop_daemon(daemon_);
 }

@@ -19,8 +19,8 @@ constexpr size_t kConnectionMemory = 32 * 1024;
 
 // Connections held at once, and from one client address: an idle connection costs memory and
 // a descriptor, never a thread, so these are far above what browsers need (a page, a stream and
-// a picture or two each).
-constexpr unsigned kMostConnections = 1000;
+// a picture or two each), and in all well below the usual 1024 descriptors of a process.
+constexpr unsigned kMostConnections = 512;
 constexpr unsigned kMostConnectionsPerAddress = 64;
 
 }  // namespace vz::heatmap
