@@ -5,7 +5,8 @@ left after requests of endless header lines, the short requests answered while 2
 connections trickle their heads, the largest answer to a request of many ranges, and what 40
 large pictures at once cost. Run by bench/run, which builds what it needs.
 
-Usage: serve.py BIN_DIR [attacks]   (attacks: only the hostile clients' figures)"""
+Usage: serve.py BIN_DIR [FIGURE...]   (cost, latency, headers, slowloris, ranges, pictures;
+every one when none is named)"""
 import os
 import select
 import signal
@@ -281,9 +282,9 @@ def slowloris():
 
 
 def ranges():
-    sim, heatmap, port = simulated("--smooth")
+    sim, heatmap, port = simulated()
     try:
-        target = b"GET /frame.png?scale=100 HTTP/1.1\r\nHost: 127.0.0.1\r\n"
+        target = b"GET /frame.png HTTP/1.1\r\nHost: 127.0.0.1\r\n"
         whole = exchange(port, target + b"\r\n", timeout=60)
         many = b"bytes=0-" + b",0-" * 2599
         start = time.monotonic()
@@ -292,44 +293,50 @@ def ranges():
     finally:
         stop(heatmap)
         stop(sim)
-    print(f"/frame.png?scale=100 (smooth), {len(whole) / 1e6:.2f} MB whole; asked with 2,600 "
-          f"ranges: {ranged.split(b' ', 2)[1].decode()}, {len(ranged) / 1e6:.2f} MB in "
-          f"{took:.2f} s")
+    print(f"/frame.png, {len(whole) / 1e3:.1f} kB whole; asked with 2,600 ranges of the whole "
+          f"body: {ranged.split(b' ', 2)[1].decode()}, {len(ranged) / 1e3:.1f} kB in "
+          f"{took:.3f} s")
+
+
+def picture_burst(port, pid, scales):
+    """Asks for /frame.png at each scale, every request sent at once; what came back."""
+    before, cpu_before, start = resident_kib(pid), cpu_seconds(pid), time.monotonic()
+    clients = [socket.create_connection(("127.0.0.1", port)) for _ in scales]
+    for client, scale in zip(clients, scales):
+        client.sendall(f"GET /frame.png?scale={scale} HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n"
+                       .encode())
+    statuses = []
+    for client in clients:
+        answer = b""
+        while chunk := client.recv(1 << 20):
+            answer += chunk
+        statuses.append(answer.split(b" ", 2)[1].decode() if answer else "none")
+        client.close()
+    took, cpu = time.monotonic() - start, cpu_seconds(pid) - cpu_before
+    counts = ", ".join(f"{statuses.count(s)} x {s}" for s in sorted(set(statuses)))
+    return (f"{counts} in {took:.2f} s, {cpu:.2f} s of CPU ({cpu / took:.2f} cores); resident "
+            f"memory {before / 1024:.1f} MiB before, {resident_kib(pid, 'VmHWM:') / 1024:.1f} MiB "
+            f"at the peak, {resident_kib(pid) / 1024:.1f} MiB after")
 
 
 def pictures():
-    """40 browsers ask at once for /frame.png?scale=100 of a smoothed frame."""
+    """40 browsers ask at once for large pictures of a smoothed frame: all the same one, then
+    each another scale (61 to 100)."""
     sim, heatmap, port = simulated("--smooth")
     try:
-        before, cpu_before, start = resident_kib(heatmap.pid), cpu_seconds(heatmap.pid), \
-            time.monotonic()
-        clients = [socket.create_connection(("127.0.0.1", port)) for _ in range(40)]
-        for client in clients:
-            client.sendall(b"GET /frame.png?scale=100 HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n")
-        statuses = []
-        for client in clients:
-            answer = b""
-            while chunk := client.recv(1 << 20):
-                answer += chunk
-            statuses.append(answer.split(b" ", 2)[1].decode() if answer else "none")
-            client.close()
-        took = time.monotonic() - start
-        cpu = cpu_seconds(heatmap.pid) - cpu_before
-        peak, after = resident_kib(heatmap.pid, "VmHWM:"), resident_kib(heatmap.pid)
+        same = picture_burst(port, heatmap.pid, [100] * 40)
+        different = picture_burst(port, heatmap.pid, range(61, 101))
     finally:
         stop(heatmap)
         stop(sim)
-    counts = ", ".join(f"{statuses.count(s)} x {s}" for s in sorted(set(statuses)))
-    print(f"40 requests at once for /frame.png?scale=100 (smooth): {counts} in {took:.2f} s, "
-          f"{cpu:.2f} s of CPU ({cpu / took:.2f} cores); resident memory {before / 1024:.1f} MiB "
-          f"before, {peak / 1024:.1f} MiB at the peak, {after / 1024:.1f} MiB after")
+    print(f"40 requests at once for /frame.png?scale=100 (smooth): {same}")
+    print(f"40 requests at once for /frame.png?scale=61 to 100 (smooth): {different}")
 
+
+FIGURES = {"cost": cpu_cost, "latency": latency, "headers": header_attack,
+           "slowloris": slowloris, "ranges": ranges, "pictures": pictures}
 
 if __name__ == "__main__":
-    if sys.argv[2:] != ["attacks"]:
-        cpu_cost()
-        latency()
-    header_attack()
-    slowloris()
-    ranges()
-    pictures()
+    for name in sys.argv[2:] or FIGURES:
+        FIGURES[name]()
+        sys.stdout.flush()
