@@ -1,8 +1,12 @@
 """heatmap --serve's figures: what ten browsers (event-stream clients) on /frames cost the
-viewer at the sensor's real pace, against none; and how long a frame takes from its reply's
-"@" to its event reaching a client on loopback. Run by bench/run, which builds what it needs.
+viewer at the sensor's real pace, against none; how long a frame takes from its reply's "@" to
+its event reaching a client on loopback; and what hostile clients get out of it: the memory
+left after requests of endless header lines, the short requests answered while 200
+connections trickle their heads, the largest answer to a request of many ranges, and what 40
+large pictures at once cost. Run by bench/run, which builds what it needs.
 
-Usage: serve.py BIN_DIR"""
+Usage: serve.py BIN_DIR [FIGURE...]   (cost, latency, headers, slowloris, ranges, pictures;
+every one when none is named)"""
 import os
 import select
 import signal
@@ -40,11 +44,11 @@ def cpu_seconds(pid):
     return total / 1e9
 
 
-def serve(device):
+def serve(device, *extra):
     """heatmap on device, serving on a free port: the process and the port."""
     port = free_port()
     heatmap = subprocess.Popen([f"{BIN}/heatmap", "-d", device, "--serve",
-                                f"127.0.0.1:{port}"], stdout=subprocess.DEVNULL,
+                                f"127.0.0.1:{port}", *extra], stdout=subprocess.DEVNULL,
                                stderr=subprocess.PIPE, text=True)
     line = heatmap.stderr.readline()
     if not line.startswith("serving "):
@@ -173,6 +177,166 @@ def latency():
           f"{', '.join(f'{run[0]:.2f}' for run in runs)} ms")
 
 
+def resident_kib(pid, field="VmRSS:"):
+    with open(f"/proc/{pid}/status") as status:
+        for line in status:
+            if line.startswith(field):
+                return int(line.split()[1])
+    return 0
+
+
+def exchange(port, request, timeout=10.0, source="127.0.0.1"):
+    """The whole answer to one request sent as raw bytes; b"" when none came in time."""
+    with socket.socket() as client:
+        client.settimeout(timeout)
+        try:
+            client.bind((source, 0))
+            client.connect(("127.0.0.1", port))
+            client.sendall(request)
+            answer = b""
+            while chunk := client.recv(1 << 20):
+                answer += chunk
+            return answer
+        except OSError:
+            return b""
+
+
+def simulated(*extra):
+    """heatmap serving heatmap-sim's frames at the line's pace, its first frame in."""
+    sim = subprocess.Popen([f"{BIN}/heatmap-sim", "--fps", "0", "--bytes-per-second", "46080"],
+                           stdout=subprocess.PIPE, text=True)
+    heatmap, port = serve(sim.stdout.readline().strip(), "--quiet", *extra)
+    while not exchange(port, b"GET /frame.json HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n"
+                       ).startswith(b"HTTP/1.1 200"):
+        time.sleep(0.05)
+    return sim, heatmap, port
+
+
+def header_flood(port, size):
+    """One request of size bytes of short header lines; the bytes the server took."""
+    line = b"X: a\r\n" * 10000
+    sent = 0
+    with socket.create_connection(("127.0.0.1", port)) as client:
+        try:
+            client.sendall(b"GET / HTTP/1.1\r\nHost: 127.0.0.1\r\n")
+            while sent < size:
+                sent += client.send(line)
+        except OSError:
+            pass  # cut off
+    return sent
+
+
+def header_attack():
+    sim, heatmap, port = simulated()
+    try:
+        before = resident_kib(heatmap.pid)
+        taken = [header_flood(port, 150 << 20) for _ in range(4)]
+        time.sleep(1.0)
+        after = resident_kib(heatmap.pid)
+    finally:
+        stop(heatmap)
+        stop(sim)
+    print(f"Four requests of 150 MiB of short header lines: the server took "
+          f"{', '.join(f'{n / (1 << 20):.2f}' for n in taken)} MiB of them; resident memory "
+          f"{before / 1024:.1f} MiB before, {after / 1024:.1f} MiB after")
+
+
+def slowloris():
+    """200 connections from four loopback addresses send their heads a byte a second while one
+    browser asks for /frame.json again and again for 10 s, each within 2 s."""
+    sim, heatmap, port = simulated()
+    slow = []
+    try:
+        for i in range(200):
+            client = socket.socket()
+            client.bind((f"127.0.0.{2 + i % 4}", 0))
+            client.connect(("127.0.0.1", port))
+            client.sendall(b"GET / HTTP/1.1\r\nHost: 127.0.0.1\r\nX-Slow: ")
+            slow.append(client)
+        answered, asked, delays = 0, 0, []
+        end, next_byte = time.monotonic() + 10, 0.0
+        while time.monotonic() < end:
+            if time.monotonic() >= next_byte:
+                for client in slow:
+                    try:
+                        client.send(b"a", socket.MSG_DONTWAIT)
+                    except OSError:
+                        pass  # cut off by the server
+                next_byte = time.monotonic() + 1
+            start = time.monotonic()
+            asked += 1
+            if exchange(port, b"GET /frame.json HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n",
+                        timeout=2).startswith(b"HTTP/1.1 200"):
+                answered += 1
+                delays.append((time.monotonic() - start) * 1000)
+        cut = sum(1 for client in slow if select.select([client], [], [], 0)[0])
+    finally:
+        for client in slow:
+            client.close()
+        stop(heatmap)
+        stop(sim)
+    median = f"{statistics.median(delays):.2f} ms" if delays else "none"
+    print(f"200 connections trickling their request heads a byte a second for 10 s: {answered} "
+          f"of {asked} requests for /frame.json answered within 2 s (median {median}); "
+          f"{cut} of the 200 cut off by the server by then")
+
+
+def ranges():
+    sim, heatmap, port = simulated()
+    try:
+        target = b"GET /frame.png HTTP/1.1\r\nHost: 127.0.0.1\r\n"
+        whole = exchange(port, target + b"\r\n", timeout=60)
+        many = b"bytes=0-" + b",0-" * 2599
+        start = time.monotonic()
+        ranged = exchange(port, target + b"Range: " + many + b"\r\n\r\n", timeout=60)
+        took = time.monotonic() - start
+    finally:
+        stop(heatmap)
+        stop(sim)
+    print(f"/frame.png, {len(whole) / 1e3:.1f} kB whole; asked with 2,600 ranges of the whole "
+          f"body: {ranged.split(b' ', 2)[1].decode()}, {len(ranged) / 1e3:.1f} kB in "
+          f"{took:.3f} s")
+
+
+def picture_burst(port, pid, scales):
+    """Asks for /frame.png at each scale, every request sent at once; what came back."""
+    before, cpu_before, start = resident_kib(pid), cpu_seconds(pid), time.monotonic()
+    clients = [socket.create_connection(("127.0.0.1", port)) for _ in scales]
+    for client, scale in zip(clients, scales):
+        client.sendall(f"GET /frame.png?scale={scale} HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n"
+                       .encode())
+    statuses = []
+    for client in clients:
+        answer = b""
+        while chunk := client.recv(1 << 20):
+            answer += chunk
+        statuses.append(answer.split(b" ", 2)[1].decode() if answer else "none")
+        client.close()
+    took, cpu = time.monotonic() - start, cpu_seconds(pid) - cpu_before
+    counts = ", ".join(f"{statuses.count(s)} x {s}" for s in sorted(set(statuses)))
+    return (f"{counts} in {took:.2f} s, {cpu:.2f} s of CPU ({cpu / took:.2f} cores); resident "
+            f"memory {before / 1024:.1f} MiB before, {resident_kib(pid, 'VmHWM:') / 1024:.1f} MiB "
+            f"at the peak, {resident_kib(pid) / 1024:.1f} MiB after")
+
+
+def pictures():
+    """40 browsers ask at once for large pictures of a smoothed frame: all the same one, then
+    each another scale (61 to 100)."""
+    sim, heatmap, port = simulated("--smooth")
+    try:
+        same = picture_burst(port, heatmap.pid, [100] * 40)
+        different = picture_burst(port, heatmap.pid, range(61, 101))
+    finally:
+        stop(heatmap)
+        stop(sim)
+    print(f"40 requests at once for /frame.png?scale=100 (smooth): {same}")
+    print(f"40 requests at once for /frame.png?scale=61 to 100 (smooth): {different}")
+
+
+FIGURES = {"cost": cpu_cost, "latency": latency, "headers": header_attack,
+           "slowloris": slowloris, "ranges": ranges, "pictures": pictures}
+
 if __name__ == "__main__":
-    cpu_cost()
-    latency()
+    for name in sys.argv[2:] or FIGURES:
+        FIGURES[name]()
+        sys.stdout.flush()

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <optional>
 #include <system_error>
 
 namespace vz::heatmap {
@@ -41,7 +42,8 @@ Text EventOf(const FramePtr& frame) {
 }  // namespace
 
 struct EventStreams::Client {
-    Client(int socket, uint64_t first) : fd(socket), firstFrame(first) {}
+    Client(int socket, uint64_t first, std::function<void(uint64_t)> whenEnded)
+        : fd(socket), firstFrame(first), ended(std::move(whenEnded)) {}
 
     void Queue(const Text& text, Clock::time_point now);
     // Sends what it can without waiting; false when the connection has failed.
@@ -61,11 +63,7 @@ struct EventStreams::Client {
     uint64_t lost = 0;
     bool hungUp = false;
     bool done = false;
-
-    // Between the writer and the worker that waits in Serve for the end.
-    std::mutex mutex;
-    std::condition_variable endedCv;
-    bool ended = false;
+    const std::function<void(uint64_t lost)> ended;
 };
 
 void EventStreams::Client::Queue(const Text& text, Clock::time_point now) {
@@ -96,11 +94,7 @@ bool EventStreams::Client::Flush(Clock::time_point now) {
 }
 
 void EventStreams::Client::End() {
-    {
-        std::lock_guard<std::mutex> lock(mutex);
-        ended = true;
-    }
-    endedCv.notify_all();
+    ended(lost);
 }
 
 EventStreams::EventStreams(std::chrono::milliseconds stallLimit) : stallLimit_(stallLimit) {
@@ -136,27 +130,47 @@ bool EventStreams::AwaitTicketsBack(std::chrono::milliseconds limit) {
 }
 
 void EventStreams::Serve(const StreamTicket& ticket, int socket, uint64_t* lost) {
-    const auto client = std::make_shared<Client>(socket, ticket.firstFrame());
+    std::mutex mutex;
+    std::condition_variable endedCv;
+    std::optional<uint64_t> lostThen;
+    Start(ticket, socket, [&](uint64_t lostHere) {
+        std::lock_guard<std::mutex> lock(mutex);
+        lostThen = lostHere;
+        endedCv.notify_all();
+    });
+    std::unique_lock<std::mutex> lock(mutex);
+    endedCv.wait(lock, [&] { return lostThen.has_value(); });
+    if (lost != nullptr) *lost = *lostThen;
+}
+
+void EventStreams::Start(const StreamTicket& ticket, int socket,
+                         std::function<void(uint64_t lost)> ended) {
+    const auto client = std::make_shared<Client>(socket, ticket.firstFrame(), std::move(ended));
+    bool closed = false;
     {
         std::lock_guard<std::mutex> lock(mutex_);
-        if (closed_) return ServeClosed(*client, lost);
-        newClients_.push_back(client);
+        closed = closed_;
+        if (closed) {
+            ServeClosed(*client);
+        } else {
+            newClients_.push_back(client);
+        }
     }
-    Wake();
-    std::unique_lock<std::mutex> lock(client->mutex);
-    client->endedCv.wait(lock, [&] { return client->ended; });
-    if (lost != nullptr) *lost = client->lost;
+    if (closed) {
+        client->End();  // outside the lock, which ended may need
+    } else {
+        Wake();
+    }
 }
 
 // Closed before its first byte: what it is owed, in one try, as every stream gets at the end.
 // Called with mutex_ held.
-void EventStreams::ServeClosed(Client& client, uint64_t* lost) {
+void EventStreams::ServeClosed(Client& client) {
     const auto now = Clock::now();
     client.Queue(RetryHint(), now);
     for (const FramePtr& frame : KeptFramesFrom(client.firstFrame, client.lost))
         client.Queue(EventOf(frame), now);
     client.Flush(now);
-    if (lost != nullptr) *lost = client.lost;
 }
 
 std::vector<FramePtr> EventStreams::KeptFramesFrom(uint64_t first, uint64_t& lost) const {

@@ -4,6 +4,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -43,6 +44,11 @@ public:
     // after it, also those that came while the header went out. Returns when the stream has
     // ended; socket is not used after that. Frames dropped for this client go to lost.
     void Serve(const StreamTicket& ticket, int socket, uint64_t* lost = nullptr);
+    // The same without waiting: the writer takes the stream over and calls ended (on its own
+    // thread, once socket is no longer used, with the frames dropped) when it ends. When the
+    // streams are closed already, what the stream is owed is tried once, and ended is called
+    // before this returns.
+    void Start(const StreamTicket& ticket, int socket, std::function<void(uint64_t lost)> ended);
     // Queues the frame for every stream; only takes a lock and wakes the writer.
     void Publish(const FramePtr& frame);
     // Ends every stream (after one more try at what is queued) and refuses new ones.
@@ -58,7 +64,7 @@ private:
     // The frames from sequence number first on that are still kept; the ones older than the
     // oldest kept go to lost. Called with mutex_ held.
     std::vector<FramePtr> KeptFramesFrom(uint64_t first, uint64_t& lost) const;
-    void ServeClosed(Client& client, uint64_t* lost);
+    void ServeClosed(Client& client);
     void Run();
     void TakeInbox(bool& closing);
     void ServeClients(std::chrono::steady_clock::time_point now);

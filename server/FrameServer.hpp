@@ -1,28 +1,29 @@
 #pragma once
 
-#include <atomic>
-#include <cstdint>
-#include <memory>
-#include <thread>
+#include <chrono>
 
 #include "server/EventStreams.hpp"
 #include "server/FrameHub.hpp"
+#include "server/HeadDeadlines.hpp"
+#include "server/Pictures.hpp"
+#include "server/Routes.hpp"
 #include "server/ServeSettings.hpp"
+#include "server/ServerParts.hpp"
+#include "util/UniqueFd.hpp"
 
-namespace httplib {
-class Server;
-}
+struct MHD_Daemon;
 
 namespace vz::heatmap {
 
-// The HTTP server of --serve on its own threads: one that accepts, a pool that answers (each
-// /frames stream holding one worker while it is open), and the event streams' writer.
+// The HTTP server of --serve on its own threads: the HTTP library's one, which holds every
+// connection and answers pages and frames; the event streams' writer; the picture makers; and
+// the watcher of request heads' deadlines.
 class FrameServer {
 public:
     // Listening when it returns; throws when the address cannot be bound.
     explicit FrameServer(const ServeSettings& settings);
     // Ends every stream and waits for the threads: a client still sending its request is cut
-    // off at once, a page or picture on its way has up to the write timeout to finish.
+    // off at once, a page or picture on its way has up to kStalledClient to finish.
     ~FrameServer();
     FrameServer(const FrameServer&) = delete;
     FrameServer& operator=(const FrameServer&) = delete;
@@ -31,16 +32,17 @@ public:
     void Publish(const Frame& frame) { streams_.Publish(hub_.Publish(frame)); }
 
 private:
-    void Listen();
-    void EndConnections();
+    void AwaitConnectionsGone(std::chrono::milliseconds limit) const;
 
-    // First, so that they outlive the requests the server's threads answer.
+    // First, so that they outlive the requests the library's thread answers.
     FrameHub hub_;
     EventStreams streams_;
-    std::unique_ptr<httplib::Server> http_;
-    uint16_t port_ = 0;
-    std::atomic<bool> listenEnded_{false};
-    std::thread listener_;
+    Pictures pictures_;
+    HeadDeadlines deadlines_;
+    Routes routes_;
+    ServerParts parts_;
+    UniqueFd listening_;
+    MHD_Daemon* daemon_ = nullptr;
 };
 
 }  // namespace vz::heatmap

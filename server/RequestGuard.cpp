@@ -1,94 +1,80 @@
 #include "server/RequestGuard.hpp"
 
-#include <algorithm>
-#include <cctype>
-
 #include "server/HostCheck.hpp"
-#include "server/TextAnswer.hpp"
+#include "server/ServeLimits.hpp"
 
 namespace vz::heatmap {
-
-using httplib::Request;
-using httplib::Response;
-using HandlerResponse = httplib::Server::HandlerResponse;
 
 namespace {
 
 constexpr const char* kAllowedMethods = "GET, HEAD";
+constexpr int kHeadTooLarge = -431;  // a status of its own text
 
 bool IsServedMethod(const std::string& method) {
     return method == "GET" || method == "HEAD";
 }
 
-// A method name as the request line has it (upper-case letters), not a garbled line.
-bool LooksLikeMethod(const std::string& method) {
-    return !method.empty() && std::all_of(method.begin(), method.end(),
-                                          [](unsigned char c) { return std::isupper(c) != 0; });
+bool HasBody(const HttpRequest& request) {
+    if (HeaderCount(request, "Transfer-Encoding") > 0) return true;
+    const std::optional<std::string> length = HeaderValue(request, "Content-Length");
+    return length && *length != "0";
 }
 
-bool HasBody(const Request& request) {
-    if (request.has_header("Transfer-Encoding")) return true;
-    return request.has_header("Content-Length") &&
-           request.get_header_value("Content-Length") != "0";
-}
-
-int RefusalOf(const Request& request) {
-    if (request.get_header_value_count("Host") != 1 ||
-        !IsServedHost(request.get_header_value("Host"))) {
-        return 403;
+bool HasLongHeaderLine(const HttpRequest& request) {
+    for (const auto& [name, value] : request.headers) {
+        if (name.size() + value.size() + 4 > kLongestHeaderLine) return true;  // ": ", CR LF
     }
+    return false;
+}
+
+// What the HTTP library would refuse on its own were its limits ours.
+int SizeRefusalOf(const HttpRequest& request) {
+    if (request.urlBytes > kLongestUrl) return 414;
+    if (HasLongHeaderLine(request)) return 431;
+    if (request.headers.size() > kMostHeadLines || request.headBytes > kLargestHead) {
+        return kHeadTooLarge;
+    }
+    return 0;
+}
+
+int RefusalOf(const HttpRequest& request) {
+    if (const int refusal = SizeRefusalOf(request)) return refusal;
+    const std::optional<std::string> host = HeaderValue(request, "Host");
+    if (HeaderCount(request, "Host") != 1 || !IsServedHost(*host)) return 403;
     if (!IsServedMethod(request.method)) return 405;
     if (HasBody(request)) return 413;
     if (request.path.find("..") != std::string::npos) return 400;
     return 0;
 }
 
-const char* TextOf(int status) {
-    switch (status) {
+HttpAnswer Refusal(int refusal) {
+    switch (refusal) {
         case 400:
-            return "bad request";
+            return AnswerWithText(400, "bad request");
         case 403:
-            return "only requests for an IP address or localhost are served";
-        case 404:
-            return "no such page; the picture is at /";
-        case 405:
-            return "only GET and HEAD are served";
+            return AnswerWithText(403, "only requests for an IP address or localhost are served");
+        case 405: {
+            HttpAnswer answer = AnswerWithText(405, "only GET and HEAD are served");
+            answer.headers.emplace_back("Allow", kAllowedMethods);
+            return answer;
+        }
         case 413:
-            return "requests with a body are not served";
+            return AnswerWithText(413, "requests with a body are not served");
         case 414:
-            return "the URL is longer than 8 KiB";
+            return AnswerWithText(414, "the URL is longer than 8 KiB");
         case 431:
-            return "a header line is longer than 8 KiB";
+            return AnswerWithText(431, "a header line is longer than 8 KiB");
         default:
-            return "the request failed";
+            return AnswerWithText(431, "the request's head is over 16 KiB or 100 lines");
     }
-}
-
-void Refuse(Response& response, int status) {
-    if (status == 405) response.set_header("Allow", kAllowedMethods);
-    AnswerWithText(response, status, TextOf(status));
 }
 
 }  // namespace
 
-HandlerResponse GuardRequest(const Request& request, Response& response) {
+std::optional<HttpAnswer> GuardRequest(const HttpRequest& request) {
     const int refusal = RefusalOf(request);
-    if (refusal == 0) return HandlerResponse::Unhandled;
-    Refuse(response, refusal);
-    return HandlerResponse::Handled;
-}
-
-void DescribeError(const Request& request, Response& response) {
-    if (!response.body.empty()) return;  // a refusal of ours, already described
-    int status = response.status;
-    if (status == 400 && LooksLikeMethod(request.method)) {
-        if (!IsServedMethod(request.method)) {
-            status = 405;
-        } else if (!request.path.empty()) {
-            status = 431;
-        }
-    }
-    Refuse(response, status);
+    if (refusal == 0) return std::nullopt;
+    return Refusal(refusal);
 }
 
 }  // namespace vz::heatmap

@@ -3,14 +3,9 @@
 #include <optional>
 
 #include "cli/Numbers.hpp"
-#include "server/EventStream.hpp"
 #include "server/Page.hpp"
-#include "server/TextAnswer.hpp"
 
 namespace vz::heatmap {
-
-using httplib::Request;
-using httplib::Response;
 
 namespace {
 
@@ -20,56 +15,60 @@ constexpr const char* kPagePolicy =
     "connect-src 'self'; img-src 'self' data: blob:; base-uri 'none'; form-action 'none'; "
     "frame-ancestors 'none'";
 
-void NoFrameYet(Response& response) {
-    AnswerWithText(response, 503, "no frame yet");
+HttpAnswer NoFrameYet() {
+    return AnswerWithText(503, "no frame yet");
 }
 
-void ServeLatestJson(const FrameHub& hub, Response& response) {
+HttpAnswer LatestJson(const FrameHub& hub) {
     const FramePtr latest = hub.Latest();
-    if (!latest) return NoFrameYet(response);
-    response.set_content(latest->json, "application/json");
+    if (!latest) return NoFrameYet();
+    return AnswerWith(std::shared_ptr<const std::string>(latest, &latest->json),
+                      "application/json");
 }
 
 // The scale a /frame.png request asks for, the program's own when it names none; nothing for
 // anything else.
-std::optional<uint32_t> ScaleOf(const Request& request, uint32_t standard) {
-    if (!request.has_param("scale")) return standard;
-    if (request.get_param_value_count("scale") != 1) return std::nullopt;
-    const std::optional<uint64_t> scale = ParseWholeNumber(request.get_param_value("scale"));
+std::optional<uint32_t> ScaleOf(const HttpRequest& request, uint32_t standard) {
+    const size_t count = ArgumentCount(request, "scale");
+    if (count == 0) return standard;
+    if (count != 1) return std::nullopt;
+    const std::optional<uint64_t> scale = ParseWholeNumber(ArgumentValue(request, "scale"));
     if (!scale || *scale < 1 || *scale > kLargestScale) return std::nullopt;
     return static_cast<uint32_t>(*scale);
 }
 
-void ServeLatestPng(const FrameHub& hub, const PictureSettings& picture, const Request& request,
-                    Response& response) {
-    const std::optional<uint32_t> scale = ScaleOf(request, picture.scale);
-    if (!scale) {
-        return AnswerWithText(
-            response, 400, "scale wants a whole number from 1 to " + std::to_string(kLargestScale));
-    }
-    const FramePtr latest = hub.Latest();
-    if (!latest) return NoFrameYet(response);
-    const Range range = PictureRange(latest->grid, picture);
-    response.set_content(EncodeFramePng(latest->grid, range, *scale, picture.smooth), "image/png");
-}
-
 }  // namespace
 
-void AddRoutes(httplib::Server& server, const FrameHub& hub, EventStreams& streams,
-               const ServeSettings& settings) {
-    server.Get("/", [page = PageFor(settings.picture)](const Request&, Response& response) {
-        response.set_header("Content-Security-Policy", kPagePolicy);
-        response.set_content(page, "text/html; charset=utf-8");
-    });
-    server.Get("/frames", [&streams](const Request& request, Response& response) {
-        ServeEventStream(streams, request, response);
-    });
-    server.Get("/frame.json",
-               [&hub](const Request&, Response& response) { ServeLatestJson(hub, response); });
-    server.Get("/frame.png",
-               [&hub, picture = settings.picture](const Request& request, Response& response) {
-                   ServeLatestPng(hub, picture, request, response);
-               });
+Routes::Routes(const FrameHub& hub, const ServeSettings& settings)
+    : hub_(hub),
+      scale_(settings.picture.scale),
+      page_(std::make_shared<const std::string>(PageFor(settings.picture))) {}
+
+Route Routes::Of(const HttpRequest& request) const {
+    if (request.path == "/") {
+        HttpAnswer page = AnswerWith(page_, "text/html; charset=utf-8");
+        page.headers.emplace_back("Content-Security-Policy", kPagePolicy);
+        return page;
+    }
+    if (request.path == "/frames") {
+        // A HEAD has no body to stream.
+        if (request.method == "HEAD") return AnswerWith(nullptr, "text/event-stream");
+        return StreamWanted{};
+    }
+    if (request.path == "/frame.json") return LatestJson(hub_);
+    if (request.path == "/frame.png") return LatestPng(request);
+    return AnswerWithText(404, "no such page; the picture is at /");
+}
+
+Route Routes::LatestPng(const HttpRequest& request) const {
+    const std::optional<uint32_t> scale = ScaleOf(request, scale_);
+    if (!scale) {
+        return AnswerWithText(
+            400, "scale wants a whole number from 1 to " + std::to_string(kLargestScale));
+    }
+    const FramePtr latest = hub_.Latest();
+    if (!latest) return NoFrameYet();
+    return PictureWanted{latest, *scale};
 }
 
 }  // namespace vz::heatmap

@@ -1,9 +1,12 @@
 #include "server/ServeDrawer.hpp"
 
+#include "server/WhereToOpen.hpp"
+
 namespace vz::heatmap {
 
 ServeDrawer::ServeDrawer(const ServeSettings& settings, std::ostream& log) : server_(settings) {
-    const std::string line = "serving " + UrlOf(settings.address) + "\n";
+    const ServeAddress& address = settings.address;
+    const std::string line = "serving " + WhereToOpen(address, AddressesServedAt(address)) + "\n";
     log.write(line.data(), static_cast<std::streamsize>(line.size()));
     log.flush();
 }

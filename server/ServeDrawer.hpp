@@ -12,7 +12,7 @@ namespace vz::heatmap {
 // threads do the rest, so no browser ever holds up the poll loop.
 class ServeDrawer : public FrameDrawer {
 public:
-    // Starts the server and says where, as one line "serving URL" on log.
+    // Starts the server and says where, as one line "serving URL" on log (see WhereToOpen).
     ServeDrawer(const ServeSettings& settings, std::ostream& log);
     void Draw(const Frame& frame) override { server_.Publish(frame); }
 

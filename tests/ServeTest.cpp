@@ -3,15 +3,20 @@
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <httplib.h>
+#include <net/if.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <sched.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstring>
 #include <fstream>
 #include <optional>
 #include <sstream>
@@ -21,6 +26,7 @@
 #include "tests/support/DecodedPng.hpp"
 #include "tests/support/FrameJsonFields.hpp"
 #include "tests/support/Frames.hpp"
+#include "tests/support/ProcessUsage.hpp"
 #include "tests/support/Pty.hpp"
 #include "viewer/frame/Palette.hpp"
 #include "viewer/reply/Reply.hpp"
@@ -31,8 +37,10 @@ using namespace std::chrono_literals;
 using testing_support::ChildProcess;
 using testing_support::FieldOf;
 using testing_support::KnownReply;
+using testing_support::ProcessUsage;
 using testing_support::Pty;
 using testing_support::ReadingsOf;
+using testing_support::UsageOf;
 using Clock = std::chrono::steady_clock;
 
 namespace {
@@ -607,4 +615,266 @@ TEST(Serve, AtMostThirtyTwoStreamsAtOnce) {
         close(fd);
     heatmap.Answer(KnownReply(1));
     EXPECT_TRUE(heatmap.ServesFrame(2)) << "closed streams are no harm";
+}
+
+namespace {
+
+// A connection to the server from source, another loopback address (127.0.0.0/8 is all this
+// machine's), so that one test can be several clients; -1 when it fails.
+int ConnectFrom(const char* source, uint16_t port) {
+    const int fd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in from{};
+    from.sin_family = AF_INET;
+    inet_pton(AF_INET, source, &from.sin_addr);
+    sockaddr_in to{};
+    to.sin_family = AF_INET;
+    to.sin_port = htons(port);
+    to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (bind(fd, reinterpret_cast<sockaddr*>(&from), sizeof from) != 0 ||
+        connect(fd, reinterpret_cast<sockaddr*>(&to), sizeof to) != 0) {
+        close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+// Whether the server has ended the connection (closed or cut it); reads nothing that waits.
+bool EndedByServer(int fd) {
+    pollfd one{fd, POLLIN | POLLRDHUP, 0};
+    if (poll(&one, 1, 0) != 1) return false;
+    char byte = 0;
+    return recv(fd, &byte, 1, MSG_DONTWAIT | MSG_PEEK) <= 0;
+}
+
+// Sends one request head made of many short lines, up to bytes, reading what comes back as it
+// goes; the bytes the server took before it answered or cut the connection, and its answer.
+std::pair<size_t, std::string> FloodWithHeaderLines(uint16_t port, size_t bytes) {
+    const int fd = Connect(port);
+    std::string chunk = "GET / HTTP/1.1\r\nHost: 127.0.0.1\r\n";
+    while (chunk.size() < 65536)
+        chunk += "X: a\r\n";
+    size_t sent = 0;
+    std::string answer;
+    while (sent < bytes) {
+        const ssize_t n = send(fd, chunk.data(), chunk.size(), MSG_NOSIGNAL);
+        if (n <= 0) break;
+        sent += static_cast<size_t>(n);
+        chunk.erase(0, chunk.find("X: a"));  // the request line once only
+        answer += ReadAll(fd, 0ms);
+        if (!answer.empty()) break;
+    }
+    answer += ReadAll(fd, 2s);
+    close(fd);
+    return {sent, answer};
+}
+
+// Whether memory figures of the program mean what they say: not under a sanitizer, whose
+// allocator keeps freed blocks and shadows the rest.
+constexpr bool kMemoryFiguresHold = SERVE_MEMORY_FIGURES;
+
+}  // namespace
+
+TEST(Serve, RequestHeadIsBoundedAsAWhole) {
+    ServingHeatmap heatmap;
+    ASSERT_TRUE(heatmap.serving()) << heatmap.process().Err();
+    heatmap.Answer(KnownReply());
+    ASSERT_TRUE(heatmap.ServesFrame(1));
+    const auto lines = [](int count, size_t length) {
+        std::string text;
+        for (int i = 0; i < count; ++i)
+            text += "X-" + std::to_string(i) + ": " + std::string(length, 'a') + "\r\n";
+        return text;
+    };
+    struct Case {
+        std::string what, headers;
+        int status;
+    };
+    const Case cases[] = {
+        {"100 lines in all", lines(99, 1), 200},
+        {"101 lines", lines(100, 1), 431},
+        {"two lines of 6000 bytes", lines(2, 6000), 200},
+        {"three lines of 6000 bytes: 18 KB", lines(3, 6000), 431},
+    };
+    for (const Case& c : cases) {
+        const std::string response = Exchange(heatmap.port(), Get("/", "127.0.0.1", c.headers));
+        EXPECT_EQ(StatusOf(response), c.status) << c.what;
+    }
+    // A head without end is neither read whole nor kept: answered or cut off early, and the
+    // memory it took comes back.
+    const long before = UsageOf(heatmap.process().pid()).residentKiB;
+    for (int i = 0; i < 4; ++i) {
+        const auto [sent, answer] = FloodWithHeaderLines(heatmap.port(), 32 << 20);
+        EXPECT_LT(sent, 8u << 20) << "read on and on";
+        EXPECT_TRUE(answer.empty() || StatusOf(answer) == 431) << answer.substr(0, 100);
+    }
+    const long after = UsageOf(heatmap.process().pid()).residentKiB;
+    if (kMemoryFiguresHold) {
+        EXPECT_LT(after - before, 16 * 1024) << "KiB kept";
+    }
+    EXPECT_TRUE(heatmap.ServesFrame(1)) << "the server lives on";
+}
+
+TEST(Serve, ShortRequestsAreServedWhileSlowClientsTrickle) {
+    ServingHeatmap heatmap;
+    ASSERT_TRUE(heatmap.serving()) << heatmap.process().Err();
+    heatmap.Answer(KnownReply());
+    ASSERT_TRUE(heatmap.ServesFrame(1));
+    std::vector<int> streams;  // every place taken
+    const std::string stream = Get("/frames", "127.0.0.1");
+    for (int i = 0; i < 32; ++i) {
+        streams.push_back(Connect(heatmap.port()));
+        send(streams.back(), stream.data(), stream.size(), MSG_NOSIGNAL);
+        ASSERT_EQ(StatusOf(ReadAll(streams.back(), 5s, 12)), 200) << "stream " << i + 1;
+    }
+    // 200 clients from four addresses, each sending a head that never ends, a byte a second.
+    const char* sources[] = {"127.0.0.2", "127.0.0.3", "127.0.0.4", "127.0.0.5"};
+    std::vector<int> slow;
+    const std::string start = "GET / HTTP/1.1\r\nHost: 127.0.0.1\r\nX-Slow: ";
+    for (int i = 0; i < 200; ++i) {
+        slow.push_back(ConnectFrom(sources[i % 4], heatmap.port()));
+        ASSERT_GE(slow.back(), 0) << "slow client " << i;
+        send(slow.back(), start.data(), start.size(), MSG_NOSIGNAL);
+    }
+    const auto trickleStart = Clock::now();
+    std::atomic<bool> stop{false};
+    std::thread trickle([&] {
+        for (; !stop; std::this_thread::sleep_for(1s)) {
+            for (int fd : slow)
+                send(fd, "a", 1, MSG_NOSIGNAL | MSG_DONTWAIT);
+        }
+    });
+    for (int i = 0; i < 10; ++i) {
+        const std::string got = Exchange(heatmap.port(), Get("/frame.json", "127.0.0.1"));
+        EXPECT_EQ(StatusOf(got), 200) << "request " << i + 1;
+    }
+    EXPECT_LT(Clock::now() - trickleStart, 4s) << "served only once the slow ones had gone";
+    // However steadily they trickle, each is cut off once its head is overdue (5 s).
+    EXPECT_TRUE(WaitFor([&] { return std::all_of(slow.begin(), slow.end(), EndedByServer); }, 12s));
+    stop = true;
+    trickle.join();
+    for (int fd : slow)
+        close(fd);
+    for (int fd : streams)
+        close(fd);
+}
+
+TEST(Serve, ConnectionsFromOneAddressAreCapped) {
+    ServingHeatmap heatmap;
+    ASSERT_TRUE(heatmap.serving()) << heatmap.process().Err();
+    heatmap.Answer(KnownReply());
+    ASSERT_TRUE(heatmap.ServesFrame(1));
+    std::vector<int> crowd;
+    for (int i = 0; i < 64 + 8; ++i) {
+        crowd.push_back(ConnectFrom("127.0.0.6", heatmap.port()));
+        ASSERT_GE(crowd.back(), 0);
+    }
+    const auto ended = [&] { return std::count_if(crowd.begin(), crowd.end(), EndedByServer); };
+    EXPECT_TRUE(WaitFor([&] { return ended() >= 8; }, 3s));
+    EXPECT_EQ(ended(), 8) << "64 connections of one address are held";
+    EXPECT_EQ(StatusOf(Exchange(heatmap.port(), Get("/frame.json", "127.0.0.1"))), 200)
+        << "another address is served";
+    for (int fd : crowd)
+        close(fd);
+}
+
+TEST(Serve, RangesGetTheWholeBodyOnce) {
+    ServingHeatmap heatmap;
+    ASSERT_TRUE(heatmap.serving()) << heatmap.process().Err();
+    heatmap.Answer(KnownReply());
+    ASSERT_TRUE(heatmap.ServesFrame(1));
+    const std::string whole = heatmap.Client().Get("/frame.png?scale=10")->body;
+    std::string many = "bytes=0-";
+    for (int i = 1; i < 2600; ++i)
+        many += ",0-";
+    for (const std::string& range : {std::string("bytes=0-9"), std::string("bytes=-1"), many}) {
+        const std::string response = Exchange(
+            heatmap.port(), Get("/frame.png?scale=10", "127.0.0.1", "Range: " + range + "\r\n"));
+        EXPECT_EQ(StatusOf(response), 200) << range.substr(0, 20);
+        const size_t body = response.find("\r\n\r\n");
+        ASSERT_NE(body, std::string::npos);
+        EXPECT_TRUE(response.substr(body + 4) == whole)
+            << range.substr(0, 20) << ": " << response.size() - body - 4 << " bytes of "
+            << whole.size();
+    }
+}
+
+TEST(Serve, EachPictureIsMadeOncePerFrameAndScale) {
+    ServingHeatmap heatmap({"--smooth"});
+    ASSERT_TRUE(heatmap.serving()) << heatmap.process().Err();
+    heatmap.Answer(KnownReply());
+    ASSERT_TRUE(heatmap.ServesFrame(1));
+    const pid_t pid = heatmap.process().pid();
+    const long start = UsageOf(pid).ticks;
+    const std::string first = heatmap.Client().Get("/frame.png?scale=50")->body;
+    const long once = UsageOf(pid).ticks - start;
+    std::vector<std::string> again(8);
+    std::vector<std::thread> browsers;
+    for (std::string& body : again)
+        browsers.emplace_back([&] { body = heatmap.Client().Get("/frame.png?scale=50")->body; });
+    for (std::thread& browser : browsers)
+        browser.join();
+    for (const std::string& body : again)
+        EXPECT_TRUE(body == first) << "another picture";
+    EXPECT_LT(UsageOf(pid).ticks - start - once, once / 2) << "made again; once took " << once;
+    heatmap.Answer(KnownReply(1));
+    ASSERT_TRUE(heatmap.ServesFrame(2));
+    EXPECT_FALSE(heatmap.Client().Get("/frame.png?scale=50")->body == first) << "an old frame's";
+}
+
+TEST(Serve, PicturesAreMadeAFewAtATimeAndTheirMemoryComesBack) {
+    ServingHeatmap heatmap({"--smooth"});
+    ASSERT_TRUE(heatmap.serving()) << heatmap.process().Err();
+    heatmap.Answer(KnownReply());
+    ASSERT_TRUE(heatmap.ServesFrame(1));
+    const pid_t pid = heatmap.process().pid();
+    const ProcessUsage before = UsageOf(pid);
+    // Twenty browsers, each asking for another large picture, all at once.
+    std::vector<int> browsers;
+    for (int i = 0; i < 20; ++i)
+        browsers.push_back(Connect(heatmap.port()));
+    for (size_t i = 0; i < browsers.size(); ++i) {
+        const std::string request = Get("/frame.png?scale=" + std::to_string(40 + i), "127.0.0.1");
+        send(browsers[i], request.data(), request.size(), MSG_NOSIGNAL);
+    }
+    int made = 0, refused = 0;
+    for (int fd : browsers) {
+        const std::string response = ReadAll(fd, 60s);
+        made += StatusOf(response) == 200 ? 1 : 0;
+        if (StatusOf(response) == 503) {
+            ++refused;
+            EXPECT_NE(response.find("Retry-After: "), std::string::npos);
+        }
+        close(fd);
+    }
+    EXPECT_GT(made, 0);
+    EXPECT_GT(refused, 0) << "all made at once";
+    EXPECT_EQ(made + refused, 20);
+    const ProcessUsage after = UsageOf(pid);
+    if (kMemoryFiguresHold) {
+        EXPECT_LT(after.peakResidentKiB - before.residentKiB, 48 * 1024) << "KiB at the peak";
+        EXPECT_LT(after.residentKiB - before.residentKiB, 8 * 1024) << "KiB kept";
+    }
+}
+
+TEST(Serve, EveryAddressIsNamedAsTheURLsToOpen) {
+    // In a network namespace of its own, where the loopback interface is the only one, so that
+    // listening on every address exposes nothing.
+    if (geteuid() != 0) GTEST_SKIP() << "a network namespace needs root";
+    const auto aloneWithLoopback = [] {
+        if (unshare(CLONE_NEWNET) != 0) testing_support::ChildFailed("make a network namespace");
+        const int fd = socket(AF_INET, SOCK_DGRAM, 0);
+        ifreq loopback{};
+        std::strcpy(loopback.ifr_name, "lo");
+        loopback.ifr_flags = IFF_UP;
+        if (ioctl(fd, SIOCSIFFLAGS, &loopback) != 0) testing_support::ChildFailed("start lo");
+    };
+    Pty pty;
+    pty.Preset(termios2{});
+    const std::string port = std::to_string(FreePort());
+    ChildProcess heatmap({HEATMAP_PATH, "-d", pty.slavePath(), "--serve", "0.0.0.0:" + port},
+                         aloneWithLoopback);
+    WaitFor([&] { return heatmap.Err().find('\n') != std::string::npos; }, 10s);
+    if (heatmap.Err().rfind("child: failed to", 0) == 0) GTEST_SKIP() << heatmap.Err();
+    EXPECT_EQ(heatmap.Err(),
+              "serving http://127.0.0.1:" + port + "/ (every IPv4 address of this machine)\n");
 }

@@ -5,6 +5,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cmath>
@@ -19,6 +20,7 @@
 #include "server/HostCheck.hpp"
 #include "server/Page.hpp"
 #include "server/ServeAddress.hpp"
+#include "server/WhereToOpen.hpp"
 #include "tests/support/FrameJsonFields.hpp"
 #include "viewer/frame/FrameStats.hpp"
 #include "viewer/frame/Palette.hpp"
@@ -396,4 +398,38 @@ TEST(Page, StartsWithTheProgramsRangeAndSmoothing) {
     start.rangeAuto = true;
     EXPECT_NE(PageFor(start).find("data-range=\"auto\""), std::string::npos);
     EXPECT_EQ(PageFor(start).find("{{"), std::string::npos);
+}
+
+TEST(WhereToOpen, AWildcardIsEachAddressOfThisMachine) {
+    struct Case {
+        std::string host;
+        std::vector<std::string> machine;
+        std::string where;
+    };
+    const Case cases[] = {
+        {"127.0.0.1", {"127.0.0.1", "192.168.1.20"}, "http://127.0.0.1:8080/"},
+        {"::1", {}, "http://[::1]:8080/"},
+        {"0.0.0.0",
+         {"127.0.0.1", "192.168.1.20"},
+         "http://127.0.0.1:8080/ http://192.168.1.20:8080/ (every IPv4 address of this machine)"},
+        {"::",
+         {"127.0.0.1", "::1", "2001:db8::5"},
+         "http://127.0.0.1:8080/ http://[::1]:8080/ http://[2001:db8::5]:8080/ (every address of "
+         "this machine)"},
+        {"0.0.0.0", {}, "(every IPv4 address of this machine)"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(WhereToOpen(ServeAddress{c.host, 8080}, c.machine), c.where) << c.host;
+}
+
+TEST(WhereToOpen, FindsTheAddressesAWildcardServes) {
+    const std::vector<std::string> ipv4 = AddressesServedAt(ServeAddress{"0.0.0.0", 80});
+    EXPECT_NE(std::find(ipv4.begin(), ipv4.end(), "127.0.0.1"), ipv4.end());
+    for (const std::string& address : ipv4)
+        EXPECT_EQ(address.find(':'), std::string::npos) << address;
+    const std::vector<std::string> every = AddressesServedAt(ServeAddress{"::", 80});
+    EXPECT_EQ(every.front(), ipv4.front()) << "IPv4 first";
+    for (const std::string& address : every)
+        EXPECT_NE(address.rfind("fe80:", 0), 0u) << "a link-local address needs its interface";
+    EXPECT_TRUE(AddressesServedAt(ServeAddress{"127.0.0.1", 80}).empty());
 }

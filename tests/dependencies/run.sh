@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Configures the tree as on a machine without CLI11 and without pkg-config's modules (tinfo,
-# cpp-httplib, libmosquitto): CMake must stop with one line for each, naming its Debian
+# libmicrohttpd, libmosquitto): CMake must stop with one line for each, naming its Debian
 # package, and the line that installs them all, before any raw search text of a directory's own
 # look-up.
 set -euo pipefail
@@ -15,9 +15,9 @@ fi
 # shellcheck disable=SC2016 # the backticks are part of the messages
 expected='CLI11 not found: install it with `sudo apt-get install libcli11-dev`
 tinfo not found: install it with `sudo apt-get install libncurses-dev`
-cpp-httplib not found: install it with `sudo apt-get install libcpp-httplib-dev`
+libmicrohttpd not found: install it with `sudo apt-get install libmicrohttpd-dev`
 libmosquitto not found: install it with `sudo apt-get install libmosquitto-dev`
-Install them all with `sudo apt-get install libcli11-dev libncurses-dev libcpp-httplib-dev libmosquitto-dev`'
+Install them all with `sudo apt-get install libcli11-dev libncurses-dev libmicrohttpd-dev libmosquitto-dev`'
 found=$(grep 'not found: \|^Install them all' "$work/out" || true)
 if [ "$found" != "$expected" ] || grep -q 'Could not find\|package configuration file' "$work/out"; then
     echo "dependencies: CMake said:" >&2

@@ -39,6 +39,8 @@ ProcessUsage UsageOf(pid_t pid) {
     usage.reads = FieldOf(proc + "/io", "syscr:");
     usage.ticks = TicksOf(pid);
     usage.sleeps = FieldOf(proc + "/status", "voluntary_ctxt_switches:");
+    usage.residentKiB = FieldOf(proc + "/status", "VmRSS:");
+    usage.peakResidentKiB = FieldOf(proc + "/status", "VmHWM:");
     return usage;
 }
 
