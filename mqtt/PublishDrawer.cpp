@@ -2,7 +2,7 @@
 
 #include "mqtt/Discovery.hpp"
 #include "mqtt/StateJson.hpp"
-#include "server/FrameJson.hpp"
+#include "viewer/keep/FrameJson.hpp"
 #include "viewer/picture/Picture.hpp"
 
 namespace vz::heatmap {

@@ -1,6 +1,6 @@
 #include "server/FrameHub.hpp"
 
-#include "server/FrameJson.hpp"
+#include "viewer/keep/FrameJson.hpp"
 
 namespace vz::heatmap {
 

@@ -6,9 +6,9 @@
 #include <regex>
 #include <sstream>
 
-#include "server/FrameJson.hpp"
 #include "tests/support/Frames.hpp"
 #include "viewer/keep/CsvDrawer.hpp"
+#include "viewer/keep/FrameJson.hpp"
 #include "viewer/live/PersonMarks.hpp"
 #include "viewer/reply/Reply.hpp"
 #include "viewer/term/ColourRows.hpp"

@@ -16,7 +16,6 @@
 
 #include "server/EventStreams.hpp"
 #include "server/FrameHub.hpp"
-#include "server/FrameJson.hpp"
 #include "server/HostCheck.hpp"
 #include "server/Page.hpp"
 #include "server/ServeAddress.hpp"
@@ -24,6 +23,7 @@
 #include "tests/support/FrameJsonFields.hpp"
 #include "viewer/frame/FrameStats.hpp"
 #include "viewer/frame/Palette.hpp"
+#include "viewer/keep/FrameJson.hpp"
 
 using namespace vz::heatmap;
 

@@ -1,4 +1,4 @@
-#include "server/FrameJson.hpp"
+#include "viewer/keep/FrameJson.hpp"
 
 #include <charconv>
 #include <cmath>
