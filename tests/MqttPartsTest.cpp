@@ -188,7 +188,8 @@ TEST(StateJson, PeopleAndOccupiedOnlyWhenDetected) {
         if (!c.readings) frame.grid.cells.assign(768, NAN);
         frame.detection = c.detection;
         const std::string state = StateJson(frame, 4);
-        EXPECT_EQ(state.substr(state.size() - c.ending.size()), c.ending) << c.what << ": " << state;
+        EXPECT_EQ(state.substr(state.size() - c.ending.size()), c.ending)
+            << c.what << ": " << state;
         EXPECT_FALSE(json::parse(state).contains("persons")) << c.what;
     }
 }
