@@ -334,14 +334,15 @@ TEST(MqttPublish, GoesWithTheDemoAndAReplay) {
 
 // With --detect, what the detector found goes on the broker: each frame as /frame.json has it,
 // the state with the count and occupancy, and discovery's two entities for them. The recorded
-// scene has two people in view from its 88th frame to its 293rd.
+// scene has two people in view from its 88th frame to its 293rd; it is played at a pace that
+// leaves the client's thread time to send its frames.
 TEST(MqttPublish, WithTheDetectorFramesAndStateCarryThePeople) {
     Mosquitto broker;
     ASSERT_TRUE(broker.running());
     Subscriber seen(broker, "t/people/#");
     ASSERT_TRUE(seen.Ready("t/people"));
     ChildProcess heatmap({HEATMAP_PATH, "--replay", std::string(TESTS_DATA_DIR) + "/people-2.rec",
-                          "--speed", "0", "--frames", "200", "--detect", "--quiet", "--publish",
+                          "--speed", "16", "--frames", "200", "--detect", "--quiet", "--publish",
                           broker.Url(), "--topic", "t/people", "--ha-discovery"});
     ASSERT_EQ(heatmap.ExitCode(30s), 0) << heatmap.Err();
     ASSERT_TRUE(seen.WaitForMessages("t/people/availability", 2, 10s));
