@@ -97,6 +97,7 @@ PublishSettings PublishSettingsOf(const ViewerOptions& options) {
     settings.discoveryPrefix = options.haDiscovery;
     settings.deviceName = "Heat map " + settings.prefix;
     settings.version = SoftwareVersion();
+    settings.people = options.detect;
     return settings;
 }
 

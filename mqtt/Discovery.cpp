@@ -55,12 +55,37 @@ DiscoveryConfig ImageConfig(const DiscoveredDevice& device) {
             config.dump()};
 }
 
+DiscoveryConfig OccupiedConfig(const DiscoveredDevice& device) {
+    json config = CommonConfig(device, "occupied", "Occupied");
+    config["state_topic"] = device.topicPrefix + "/state";
+    config["value_template"] = "{{ 'ON' if value_json.occupied else 'OFF' }}";
+    config["device_class"] = "occupancy";
+    return {device.discoveryPrefix + "/binary_sensor/" + NodeOf(device.topicPrefix) +
+                "/occupied/config",
+            config.dump()};
+}
+
+DiscoveryConfig PeopleConfig(const DiscoveredDevice& device) {
+    json config = CommonConfig(device, "people", "People");
+    config["state_topic"] = device.topicPrefix + "/state";
+    config["value_template"] = "{{ value_json.people }}";
+    config["state_class"] = "measurement";
+    config["icon"] = "mdi:account-multiple";
+    return {device.discoveryPrefix + "/sensor/" + NodeOf(device.topicPrefix) + "/people/config",
+            config.dump()};
+}
+
 }  // namespace
 
 std::vector<DiscoveryConfig> DiscoveryConfigs(const DiscoveredDevice& device) {
-    return {TemperatureConfig(device, "min", "Minimum"),
-            TemperatureConfig(device, "max", "Maximum"), TemperatureConfig(device, "mean", "Mean"),
-            ImageConfig(device)};
+    std::vector<DiscoveryConfig> configs = {
+        TemperatureConfig(device, "min", "Minimum"), TemperatureConfig(device, "max", "Maximum"),
+        TemperatureConfig(device, "mean", "Mean"), ImageConfig(device)};
+    if (device.people) {
+        configs.push_back(OccupiedConfig(device));
+        configs.push_back(PeopleConfig(device));
+    }
+    return configs;
 }
 
 }  // namespace vz::heatmap

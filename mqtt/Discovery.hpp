@@ -17,11 +17,13 @@ struct DiscoveredDevice {
     std::string topicPrefix;      // where the sensor's topics are
     std::string name;             // the device's name
     std::string version;          // the software's
+    bool people = false;          // the detector's occupancy and count too (--detect)
 };
 
 // The configs of one device (identified by the topic prefix) with the minimum, maximum and
 // mean as temperature sensors read from PREFIX/state, and the picture as an image entity on
-// PREFIX/image, all available as PREFIX/availability says. Each has a stable unique_id.
+// PREFIX/image, all available as PREFIX/availability says; with people, also an occupancy
+// binary sensor and a people count, from PREFIX/state. Each has a stable unique_id.
 std::vector<DiscoveryConfig> DiscoveryConfigs(const DiscoveredDevice& device);
 
 }  // namespace vz::heatmap

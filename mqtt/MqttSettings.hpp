@@ -30,6 +30,7 @@ struct PublishSettings {
     std::optional<std::string> discoveryPrefix;  // Home Assistant's, when asked for
     std::string deviceName;                      // the device's name in Home Assistant
     std::string version;                         // the software version it shows
+    bool people = false;                         // the detector's figures too (--detect)
 };
 
 // What --subscribe reads.

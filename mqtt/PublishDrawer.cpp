@@ -31,7 +31,7 @@ void PublishDrawer::OnConnected(MqttClient& client) {
     client.Publish(Topic("availability"), "online", kQosRetained, true, false);
     if (settings_.discoveryPrefix) {
         const DiscoveredDevice device{*settings_.discoveryPrefix, settings_.prefix,
-                                      settings_.deviceName, settings_.version};
+                                      settings_.deviceName, settings_.version, settings_.people};
         for (const DiscoveryConfig& config : DiscoveryConfigs(device)) {
             client.Publish(config.topic, config.payload, kQosRetained, true, false);
         }

@@ -32,21 +32,34 @@ void AppendFigure(std::string& json, const char* name, float value) {
     json.append(text, result.ptr);
 }
 
+// What the detector found (--detect), as /frame.json has it, without the persons.
+void AppendPeople(std::string& json, const std::optional<Detection>& detection) {
+    if (!detection) return;
+    json += ",\"people\":" + std::to_string(detection->people);
+    json += detection->occupied ? ",\"occupied\":true" : ",\"occupied\":false";
+}
+
+void AppendFigures(std::string& json, const FrameStats& stats) {
+    if (stats.count == 0) {
+        json += ",\"min\":null,\"max\":null,\"mean\":null,\"hottest\":null";
+        return;
+    }
+    AppendFigure(json, "min", stats.min);
+    AppendFigure(json, "max", stats.max);
+    AppendFigure(json, "mean", static_cast<float>(stats.mean));
+    json += ",\"hottest\":{\"row\":" + std::to_string(stats.hottestRow) +
+            ",\"col\":" + std::to_string(stats.hottestColumn) + "}";
+}
+
 }  // namespace
 
 std::string StateJson(const Frame& frame, double fps) {
     std::string json = "{\"time\":\"" + IsoTime(frame.time, kTimeDigits) +
                        "\",\"frame\":" + std::to_string(frame.number) + ",\"fps\":";
     AppendRate(json, std::round(fps * 100) / 100);
-    const FrameStats stats = StatsOf(frame.grid);
-    if (stats.count == 0) {
-        return json + ",\"min\":null,\"max\":null,\"mean\":null,\"hottest\":null}";
-    }
-    AppendFigure(json, "min", stats.min);
-    AppendFigure(json, "max", stats.max);
-    AppendFigure(json, "mean", static_cast<float>(stats.mean));
-    return json + ",\"hottest\":{\"row\":" + std::to_string(stats.hottestRow) +
-           ",\"col\":" + std::to_string(stats.hottestColumn) + "}}";
+    AppendFigures(json, StatsOf(frame.grid));
+    AppendPeople(json, frame.detection);
+    return json + "}";
 }
 
 }  // namespace vz::heatmap

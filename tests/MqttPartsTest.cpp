@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <set>
 #include <thread>
 
@@ -164,6 +165,35 @@ TEST(StateJson, FiguresOfTheFrameAsDrawn) {
     EXPECT_TRUE(json::parse(StateJson(frame, 0))["min"].is_null());
 }
 
+// With --detect the state carries the count and occupancy, whether or not a cell has a
+// reading; without, not a byte of it.
+TEST(StateJson, PeopleAndOccupiedOnlyWhenDetected) {
+    struct Case {
+        const char* what;
+        std::optional<Detection> detection;
+        bool readings;
+        std::string ending;
+    };
+    const Case cases[] = {
+        {"not detected", std::nullopt, true, "\"hottest\":{\"row\":23,\"col\":31}}"},
+        {"two people", Detection{2, true, {{1, 2, 30}, {3, 4, 31}}}, true,
+         "\"hottest\":{\"row\":23,\"col\":31},\"people\":2,\"occupied\":true}"},
+        {"nobody, held", Detection{0, true, {}}, true,
+         "{\"row\":23,\"col\":31},\"people\":0,\"occupied\":true}"},
+        {"nobody", Detection{0, false, {}}, false,
+         "\"hottest\":null,\"people\":0,\"occupied\":false}"},
+    };
+    for (const Case& c : cases) {
+        Frame frame = FrameOf(Ramp(20));
+        if (!c.readings) frame.grid.cells.assign(768, NAN);
+        frame.detection = c.detection;
+        const std::string state = StateJson(frame, 4);
+        EXPECT_EQ(state.substr(state.size() - c.ending.size()), c.ending)
+            << c.what << ": " << state;
+        EXPECT_FALSE(json::parse(state).contains("persons")) << c.what;
+    }
+}
+
 TEST(Discovery, OneDeviceWithThreeTemperaturesAndAPicture) {
     const auto configs =
         DiscoveryConfigs({"homeassistant", "tavrel/pi4/ttyACM0", "Heat map", "1.0.0"});
@@ -180,6 +210,41 @@ TEST(Discovery, OneDeviceWithThreeTemperaturesAndAPicture) {
     EXPECT_EQ(configs[0].topic, "homeassistant/sensor/tavrel_pi4_ttyACM0/min/config");
     EXPECT_EQ(json::parse(configs[0].payload)["value_template"], "{{ value_json.min }}");
     EXPECT_EQ(configs[3].topic, "homeassistant/image/tavrel_pi4_ttyACM0/image/config");
+}
+
+// With the detector's figures, an occupancy binary sensor and a people count join the same
+// device, read from the state; without, there are none.
+TEST(Discovery, OccupancyAndPeopleCountOnlyWithTheDetector) {
+    DiscoveredDevice device{"homeassistant", "tavrel/pi4/ttyACM0", "Heat map", "1.0.0"};
+    EXPECT_EQ(DiscoveryConfigs(device).size(), 4u);
+    device.people = true;
+    const auto configs = DiscoveryConfigs(device);
+    ASSERT_EQ(configs.size(), 6u);
+    const json common = json::parse(configs[0].payload);
+    struct Case {
+        std::string topic, id, valueTemplate, field, value;
+    };
+    const Case cases[] = {
+        {"homeassistant/binary_sensor/tavrel_pi4_ttyACM0/occupied/config",
+         "tavrel_pi4_ttyACM0_occupied", "{{ 'ON' if value_json.occupied else 'OFF' }}",
+         "device_class", "occupancy"},
+        {"homeassistant/sensor/tavrel_pi4_ttyACM0/people/config", "tavrel_pi4_ttyACM0_people",
+         "{{ value_json.people }}", "icon", "mdi:account-multiple"},
+    };
+    for (size_t i = 0; i < 2; ++i) {
+        const Case& c = cases[i];
+        const json config = json::parse(configs[4 + i].payload);
+        EXPECT_EQ(configs[4 + i].topic, c.topic);
+        EXPECT_EQ(config["unique_id"], c.id);
+        EXPECT_EQ(config["state_topic"], "tavrel/pi4/ttyACM0/state") << c.id;
+        EXPECT_EQ(config["value_template"], c.valueTemplate) << c.id;
+        EXPECT_EQ(config[c.field], c.value) << c.id;
+        EXPECT_EQ(config["device"], common["device"]) << c.id;
+        EXPECT_EQ(config["availability_topic"], common["availability_topic"]) << c.id;
+        EXPECT_FALSE(config.contains("unit_of_measurement")) << c.id;
+    }
+    EXPECT_EQ(json::parse(configs[5].payload)["state_class"], "measurement");
+    EXPECT_FALSE(json::parse(configs[4].payload).contains("state_class"));
 }
 
 TEST(BrokerStatus, TheConnectionThenWhatTheSubscriberWaitsFor) {

@@ -332,6 +332,54 @@ TEST(MqttPublish, GoesWithTheDemoAndAReplay) {
     }
 }
 
+// With --detect, what the detector found goes on the broker: each frame as /frame.json has it,
+// the state with the count and occupancy, and discovery's two entities for them. The recorded
+// scene has two people in view from its 88th frame to its 293rd; it is played at a pace that
+// leaves the client's thread time to send its frames.
+TEST(MqttPublish, WithTheDetectorFramesAndStateCarryThePeople) {
+    Mosquitto broker;
+    ASSERT_TRUE(broker.running());
+    Subscriber seen(broker, "t/people/#");
+    ASSERT_TRUE(seen.Ready("t/people"));
+    ChildProcess heatmap({HEATMAP_PATH, "--replay", std::string(TESTS_DATA_DIR) + "/people-2.rec",
+                          "--speed", "16", "--frames", "200", "--detect", "--quiet", "--publish",
+                          broker.Url(), "--topic", "t/people", "--ha-discovery"});
+    ASSERT_EQ(heatmap.ExitCode(30s), 0) << heatmap.Err();
+    ASSERT_TRUE(seen.WaitForMessages("t/people/availability", 2, 10s));
+    size_t withTwo = 0;
+    for (const std::string& payload : seen.PayloadsOn("t/people/frame")) {
+        const json frame = json::parse(payload);
+        ASSERT_TRUE(frame["occupied"].is_boolean()) << payload.substr(0, 80);
+        EXPECT_EQ(frame["persons"].size(), frame["people"].get<size_t>());
+        withTwo += frame["people"] == 2;
+    }
+    EXPECT_GT(withTwo, 0u);
+    bool retained = false;
+    const auto state = RetainedPayload(broker, "t/people/state", &retained);
+    ASSERT_TRUE(state);
+    EXPECT_TRUE(retained);
+    const json figures = json::parse(*state);
+    EXPECT_EQ(figures["frame"], 200);
+    EXPECT_EQ(figures["people"], 2);
+    EXPECT_EQ(figures["occupied"], true);
+    EXPECT_FALSE(figures.contains("persons"));
+
+    Subscriber later(broker, "homeassistant/#");
+    ASSERT_TRUE(WaitFor([&] { return later.Lines().size() >= 6; }, 10s));
+    std::set<std::string> topics;
+    for (const std::string& line : later.Lines()) {
+        const size_t space = line.find(' ', 2);
+        EXPECT_EQ(line.substr(0, 2), "1 ") << line;
+        topics.insert(line.substr(2, space - 2));
+        EXPECT_EQ(json::parse(line.substr(space + 1))["state_topic"].is_null(),
+                  line.find("/image/config") != std::string::npos)
+            << line;
+    }
+    EXPECT_EQ(topics.size(), 6u);
+    EXPECT_EQ(topics.count("homeassistant/binary_sensor/t_people/occupied/config"), 1u);
+    EXPECT_EQ(topics.count("homeassistant/sensor/t_people/people/config"), 1u);
+}
+
 namespace {
 
 // heatmap --publish ARGS on a sensor of its own: refused (status 1, one line holding line, nothing
