@@ -85,7 +85,10 @@ PeoplePlan SittingPlan(double seconds) {
 }
 
 bool Position(const Walker& walker, double t, double& row, double& col) {
-    const auto& path = walker.path;
+    return PositionOnPath(walker.path, t, row, col);
+}
+
+bool PositionOnPath(const std::vector<Waypoint>& path, double t, double& row, double& col) {
     if (path.empty() || t < path.front().time || t > path.back().time) return false;
     for (size_t i = 1; i < path.size(); ++i) {
         if (t > path[i].time) continue;

@@ -41,5 +41,7 @@ PeoplePlan SittingPlan(double seconds);
 
 // Where a walker is at time t; false while out of the scene.
 bool Position(const Walker& walker, double t, double& row, double& col);
+// The same for any path of waypoints.
+bool PositionOnPath(const std::vector<Waypoint>& path, double t, double& row, double& col);
 
 }  // namespace vz::heatmap

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "detect/Detector.hpp"
+#include "sim/PeoplePlan.hpp"
 
 using namespace vz::heatmap;
 
@@ -16,11 +17,9 @@ namespace {
 
 constexpr double kFps = 8;
 
-// Where a warm body is at a time: straight lines between the points; absent outside them.
-struct PathPoint {
-    double time, row, col;
-};
-using Path = std::vector<PathPoint>;
+// Where a warm body is at a time: straight lines between the points, as the simulator's
+// people walk; absent outside them.
+using Path = std::vector<Waypoint>;
 
 // Something warm in view from `from` to `to`: a body along a path, or a fixed block.
 struct Warmth {
@@ -30,20 +29,6 @@ struct Warmth {
     double from = 0, to = 1e9;
 };
 
-bool At(const Path& path, double t, double& row, double& col) {
-    if (path.empty() || t < path.front().time || t > path.back().time) return false;
-    for (size_t i = 1; i < path.size(); ++i) {
-        if (t > path[i].time) continue;
-        const double span = path[i].time - path[i - 1].time;
-        const double f = span > 0 ? (t - path[i - 1].time) / span : 1;
-        row = path[i - 1].row + f * (path[i].row - path[i - 1].row);
-        col = path[i - 1].col + f * (path[i].col - path[i - 1].col);
-        return true;
-    }
-    row = path.front().row, col = path.front().col;
-    return true;
-}
-
 float WarmthAt(const Warmth& w, double t, int r, int c) {
     if (t < w.from || t > w.to) return 0;
     if (w.blockSize > 0) {
@@ -52,7 +37,7 @@ float WarmthAt(const Warmth& w, double t, int r, int c) {
         return inside ? w.degrees : 0;
     }
     double row = 0, col = 0;
-    if (!At(w.path, t, row, col)) return 0;
+    if (!PositionOnPath(w.path, t, row, col)) return 0;
     // A disc of about 1.3 cells' radius with a soft edge: a person from a ceiling.
     const double distance = std::hypot(r - row, c - col);
     return static_cast<float>(w.degrees / (1 + std::exp((distance - 1.3) / 0.35)));
