@@ -11,19 +11,10 @@
 
 using namespace std::chrono_literals;
 using testing_support::ChildProcess;
+using testing_support::Ran;
+using testing_support::RunProgram;
 
 namespace {
-
-struct Ran {
-    int status;
-    std::string out, err;
-};
-
-Ran RunProgram(const std::vector<std::string>& argv) {
-    ChildProcess program(argv);
-    const int status = program.ExitCode(60s);
-    return {status, program.Out(), program.Err()};
-}
 
 std::vector<std::string> Lines(const std::string& text) {
     std::vector<std::string> lines;

@@ -34,22 +34,13 @@ using namespace vz::heatmap;
 using namespace std::chrono_literals;
 using testing_support::ChildProcess;
 using testing_support::Pty;
+using testing_support::Ran;
 using testing_support::ReadFile;
+using testing_support::RunProgram;
 using testing_support::TempDir;
 using testing_support::WriteFile;
 
 namespace {
-
-struct Ran {
-    int status;
-    std::string out, err;
-};
-
-Ran RunProgram(const std::vector<std::string>& argv) {
-    ChildProcess program(argv);
-    const int status = program.ExitCode(30s);
-    return {status, program.Out(), program.Err()};
-}
 
 // What the demo drew while recording frames to path.
 Ran RecordDemo(const std::string& path, int frames) {

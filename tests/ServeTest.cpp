@@ -26,6 +26,7 @@
 #include "tests/support/DecodedPng.hpp"
 #include "tests/support/FrameJsonFields.hpp"
 #include "tests/support/Frames.hpp"
+#include "tests/support/FreePort.hpp"
 #include "tests/support/ProcessUsage.hpp"
 #include "tests/support/Pty.hpp"
 #include "viewer/frame/Palette.hpp"
@@ -47,15 +48,7 @@ namespace {
 
 // A port nobody listens on just now (the kernel's pick for port 0).
 uint16_t FreePort() {
-    const int probe = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    bind(probe, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    getsockname(probe, reinterpret_cast<sockaddr*>(&address), &length);
-    close(probe);
-    return ntohs(address.sin_port);
+    return testing_support::FreeLoopbackPort();
 }
 
 bool WaitFor(const std::function<bool()>& condition, std::chrono::milliseconds limit) {

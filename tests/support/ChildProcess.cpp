@@ -149,4 +149,10 @@ void InterruptibleChild() {
     sigaction(SIGINT, &byDefault, nullptr);
 }
 
+Ran RunProgram(const std::vector<std::string>& argv, std::chrono::milliseconds limit) {
+    ChildProcess program(argv);
+    const int status = program.ExitCode(limit);
+    return {status, program.Out(), program.Err()};
+}
+
 }  // namespace testing_support

@@ -56,4 +56,13 @@ private:
 // run in the background of a shell without job control hands it on ignored).
 void InterruptibleChild();
 
+// How a program that was run to its end went: its exit code (as ExitCode gives it) and what it
+// wrote.
+struct Ran {
+    int status;
+    std::string out, err;
+};
+Ran RunProgram(const std::vector<std::string>& argv,
+               std::chrono::milliseconds limit = std::chrono::seconds(60));
+
 }  // namespace testing_support

@@ -59,18 +59,6 @@ std::string Config(uint16_t port, Mosquitto::Access access, const TempDir& dir,
 
 }  // namespace
 
-uint16_t FreeLoopbackPort() {
-    const int probe = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    bind(probe, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    getsockname(probe, reinterpret_cast<sockaddr*>(&address), &length);
-    close(probe);
-    return ntohs(address.sin_port);
-}
-
 int RunToEnd(const std::vector<std::string>& argv, std::chrono::milliseconds limit) {
     ChildProcess process(argv);
     return process.ExitCode(limit);

@@ -7,12 +7,10 @@
 #include <vector>
 
 #include "tests/support/ChildProcess.hpp"
+#include "tests/support/FreePort.hpp"
 #include "tests/support/TempDir.hpp"
 
 namespace testing_support {
-
-// A port on the loopback interface that nobody listens on just now (the kernel's pick).
-uint16_t FreeLoopbackPort();
 
 // Runs a program to its end (at most limit) and gives its exit code; -1 when it did not end
 // by itself in time.
