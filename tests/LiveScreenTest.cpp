@@ -363,6 +363,28 @@ TEST(LiveScreen, FilledColourSendsOnlyWhatChanged) {
     EXPECT_NE(changed.find("<2,12>"), std::string::npos) << changed;
 }
 
+TEST(LiveScreen, FilledColourRingsEachPersonFound) {
+    ScreenTerminal terminal(40, 120);
+    const CellLook colour{true, ColourDepth::TRUE_COLOUR};
+    LiveScreen screen(MovingControls(), colour, FrameRange(Range{}, false), terminal.slave,
+                      PixelLook{true, false});
+    Frame frame = KnownFrame();
+    frame.detection = Detection{};
+    std::thread drawing([&] { screen.Show(frame); });
+    terminal.Shown();
+    drawing.join();
+
+    // A person at reading (6, 10): at 3 pixels a reading the ring runs over pixel rows 17 to 21
+    // and columns 29 to 33, so it starts in cell row 8 (the screen's row 9) at column 12 + 29.
+    frame.number = 8;
+    frame.detection = Detection{1, true, {Person{6.2f, 9.8f, 31.0f}}};
+    screen.Show(frame);
+    const std::string marked = terminal.Shown();
+    EXPECT_EQ(marked.rfind("<9,41>", 0), 0u) << marked;
+    EXPECT_GT(Count(marked, kUpperHalf), 0u) << marked;
+    EXPECT_NE(marked.find("people 1"), std::string::npos) << marked;
+}
+
 TEST(Keys, ArrowsAndEscAmongTheTypedBytes) {
     const std::vector<Key> keys = KeysIn(
         "\x1b[A\x1bOBhj\x1b[5~kl\x1b"
