@@ -9,7 +9,6 @@ Usage: mqtt.py BIN_DIR"""
 import os
 import re
 import select
-import signal
 import socket
 import statistics
 import subprocess
@@ -17,6 +16,8 @@ import sys
 import tempfile
 import time
 import tty
+
+from processes import free_port, stop, threads_cpu_seconds
 
 BIN = sys.argv[1]
 PUBLISHERS = int(os.environ.get("BENCH_PUBLISHERS", "50"))
@@ -26,29 +27,6 @@ LATENCY_FRAMES = 300
 LINE = ["--fps", "0", "--bytes-per-second", "46080"]
 REPLY = ("|".join(f"{20 + (i % 170) / 10:.2f}" for i in range(768)) + "|\n@").encode()
 FRAME = re.compile(rb'^(\d+\.\d+) (tavrel/[^ ]+)/frame \{"frame":(\d+),')
-
-
-def free_port():
-    with socket.socket() as probe:
-        probe.bind(("127.0.0.1", 0))
-        return probe.getsockname()[1]
-
-
-def cpu_seconds(pid):
-    """Time the process has run on a CPU, summed over its threads, in seconds."""
-    total = 0
-    for task in os.listdir(f"/proc/{pid}/task"):
-        try:
-            with open(f"/proc/{pid}/task/{task}/schedstat") as stat:
-                total += int(stat.read().split()[0])
-        except FileNotFoundError:
-            pass  # a thread that just ended
-    return total / 1e9
-
-
-def stop(process):
-    process.send_signal(signal.SIGTERM)
-    process.wait(timeout=20)
 
 
 def start_broker(folder):
@@ -160,9 +138,10 @@ def publishing_figures(folder, extra):
         arrivals.frames.clear()
         warm = len(sensor.sent)
         watched = [*publishers, *plain, broker]
-        before = {p.pid: cpu_seconds(p.pid) for p in watched}
+        before = {p.pid: threads_cpu_seconds(p.pid) for p in watched}
         run_window(arrivals, sensor, WINDOW_SECONDS)
-        used = {p.pid: (cpu_seconds(p.pid) - before[p.pid]) / WINDOW_SECONDS for p in watched}
+        used = {p.pid: (threads_cpu_seconds(p.pid) - before[p.pid]) / WINDOW_SECONDS
+                for p in watched}
         lost = arrivals.lost()
         got = sum(len(seen) for topic, seen in arrivals.frames.items()
                   if topic != "tavrel/bench/timed")
@@ -205,9 +184,9 @@ def subscribing_figures(folder):
                                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     try:
         time.sleep(3.0)
-        before = {p.pid: cpu_seconds(p.pid) for p in (direct, subscriber)}
+        before = {p.pid: threads_cpu_seconds(p.pid) for p in (direct, subscriber)}
         time.sleep(WINDOW_SECONDS)
-        used = {p.pid: (cpu_seconds(p.pid) - before[p.pid]) / WINDOW_SECONDS
+        used = {p.pid: (threads_cpu_seconds(p.pid) - before[p.pid]) / WINDOW_SECONDS
                 for p in (direct, subscriber)}
     finally:
         for process in (subscriber, direct, publisher, sim, direct_sim, broker):

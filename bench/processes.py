@@ -1,5 +1,7 @@
 """What every side-by-side script does with the programs it measures."""
+import os
 import signal
+import socket
 import subprocess
 import time
 
@@ -10,15 +12,34 @@ def start_sim(bin_dir, *options):
     return sim, sim.stdout.readline().strip()
 
 
-def stop(process):
+def stop(process, timeout=20):
     process.send_signal(signal.SIGTERM)
-    process.wait(timeout=10)
+    process.wait(timeout=timeout)
 
 
 def cpu_seconds(pid):
     """Time the process has run on a CPU, in seconds (nanosecond resolution)."""
     with open(f"/proc/{pid}/schedstat") as stat:
         return int(stat.read().split()[0]) / 1e9
+
+
+def threads_cpu_seconds(pid):
+    """Time the process has run on a CPU, summed over its threads, in seconds."""
+    total = 0
+    for task in os.listdir(f"/proc/{pid}/task"):
+        try:
+            with open(f"/proc/{pid}/task/{task}/schedstat") as stat:
+                total += int(stat.read().split()[0])
+        except FileNotFoundError:
+            pass  # a thread that just ended
+    return total / 1e9
+
+
+def free_port():
+    """A loopback port nobody listens on just now (the kernel's pick)."""
+    with socket.socket() as probe:
+        probe.bind(("127.0.0.1", 0))
+        return probe.getsockname()[1]
 
 
 def seconds_of(command):

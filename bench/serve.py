@@ -9,13 +9,14 @@ Usage: serve.py BIN_DIR [FIGURE...]   (cost, latency, headers, slowloris, ranges
 every one when none is named)"""
 import os
 import select
-import signal
 import socket
 import statistics
 import subprocess
 import sys
 import time
 import tty
+
+from processes import free_port, stop, threads_cpu_seconds
 
 BIN = sys.argv[1]
 RUNS = int(os.environ.get("BENCH_RUNS", "5"))
@@ -24,24 +25,6 @@ WINDOW_SECONDS = 10.0
 LATENCY_FRAMES = 300
 LATENCY_PACE = 1 / 30  # seconds between replies: well within what the viewer keeps up with
 REPLY = ("|".join(f"{20 + (i % 170) / 10:.2f}" for i in range(768)) + "|\n@").encode()
-
-
-def free_port():
-    with socket.socket() as probe:
-        probe.bind(("127.0.0.1", 0))
-        return probe.getsockname()[1]
-
-
-def cpu_seconds(pid):
-    """Time the process has run on a CPU, summed over its threads, in seconds."""
-    total = 0
-    for task in os.listdir(f"/proc/{pid}/task"):
-        try:
-            with open(f"/proc/{pid}/task/{task}/schedstat") as stat:
-                total += int(stat.read().split()[0])
-        except FileNotFoundError:
-            pass  # a thread that just ended
-    return total / 1e9
 
 
 def serve(device, *extra):
@@ -54,11 +37,6 @@ def serve(device, *extra):
     if not line.startswith("serving "):
         raise RuntimeError(f"heatmap said {line!r}")
     return heatmap, port
-
-
-def stop(process):
-    process.send_signal(signal.SIGTERM)
-    process.wait(timeout=20)
 
 
 def open_streams(port, count):
@@ -94,9 +72,9 @@ def cpu_cost():
             for count in costs:  # in turns, so that the machine's noise falls on both alike
                 streams = open_streams(port, count)
                 drain(streams, 1.0)
-                before = cpu_seconds(heatmap.pid)
+                before = threads_cpu_seconds(heatmap.pid)
                 got = drain(streams, WINDOW_SECONDS)
-                costs[count].append(cpu_seconds(heatmap.pid) - before)
+                costs[count].append(threads_cpu_seconds(heatmap.pid) - before)
                 if any(size == 0 for size in got.values()):
                     raise RuntimeError("a stream got nothing")
                 for stream in streams:
@@ -300,7 +278,7 @@ def ranges():
 
 def picture_burst(port, pid, scales):
     """Asks for /frame.png at each scale, every request sent at once; what came back."""
-    before, cpu_before, start = resident_kib(pid), cpu_seconds(pid), time.monotonic()
+    before, cpu_before, start = resident_kib(pid), threads_cpu_seconds(pid), time.monotonic()
     clients = [socket.create_connection(("127.0.0.1", port)) for _ in scales]
     for client, scale in zip(clients, scales):
         client.sendall(f"GET /frame.png?scale={scale} HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n"
@@ -312,7 +290,7 @@ def picture_burst(port, pid, scales):
             answer += chunk
         statuses.append(answer.split(b" ", 2)[1].decode() if answer else "none")
         client.close()
-    took, cpu = time.monotonic() - start, cpu_seconds(pid) - cpu_before
+    took, cpu = time.monotonic() - start, threads_cpu_seconds(pid) - cpu_before
     counts = ", ".join(f"{statuses.count(s)} x {s}" for s in sorted(set(statuses)))
     return (f"{counts} in {took:.2f} s, {cpu:.2f} s of CPU ({cpu / took:.2f} cores); resident "
             f"memory {before / 1024:.1f} MiB before, {resident_kib(pid, 'VmHWM:') / 1024:.1f} MiB "
