@@ -57,10 +57,7 @@ TEST(HeatmapOptions, BadCommandLineIsOneLineAndStatusTwo) {
     for (const Case& c : cases) {
         std::vector<std::string> argv = {HEATMAP_PATH};
         argv.insert(argv.end(), c.args.begin(), c.args.end());
-        ChildProcess heatmap(argv);
-        EXPECT_EQ(heatmap.ExitCode(5s), 2) << c.args[0];
-        EXPECT_EQ(heatmap.Err(), "heatmap: " + c.message + " (try --help)\n");
-        EXPECT_EQ(heatmap.Out(), "");
+        testing_support::ExpectUsageError(argv, c.message);
     }
 }
 

@@ -30,6 +30,8 @@ using testing_support::RetainedPayload;
 using testing_support::Subscriber;
 using Clock = std::chrono::steady_clock;
 
+using testing_support::DigitsReply;
+
 namespace {
 
 bool WaitFor(const std::function<bool()>& condition, std::chrono::milliseconds limit) {
@@ -39,17 +41,6 @@ bool WaitFor(const std::function<bool()>& condition, std::chrono::milliseconds l
         std::this_thread::sleep_for(10ms);
     }
     return true;
-}
-
-// A full reply whose readings have many digits, so that a rounding on the way would show.
-std::string DigitsReply(int frame) {
-    std::string reply;
-    char piece[32];
-    for (int i = 0; i < 768; ++i) {
-        std::snprintf(piece, sizeof piece, "%.6f|", 15.0 + i * 0.0371 + frame * 0.001);
-        reply += piece;
-    }
-    return reply + "\n@";
 }
 
 std::vector<float> ReadingsSent(const std::string& reply) {
@@ -524,9 +515,6 @@ TEST(MqttOptions, BadBrokerOptionsAreUsageErrors) {
     for (const Case& c : cases) {
         std::vector<std::string> argv = {HEATMAP_PATH};
         argv.insert(argv.end(), c.args.begin(), c.args.end());
-        ChildProcess heatmap(argv);
-        EXPECT_EQ(heatmap.ExitCode(5s), 2) << c.args[0];
-        EXPECT_EQ(heatmap.Err(), "heatmap: " + c.message + " (try --help)\n");
-        EXPECT_EQ(heatmap.Out(), "");
+        testing_support::ExpectUsageError(argv, c.message);
     }
 }

@@ -44,6 +44,8 @@ using testing_support::ReadingsOf;
 using testing_support::UsageOf;
 using Clock = std::chrono::steady_clock;
 
+using testing_support::DigitsReply;
+
 namespace {
 
 // A port nobody listens on just now (the kernel's pick for port 0).
@@ -109,17 +111,6 @@ private:
     std::optional<ChildProcess> process_;
     bool serving_ = false;
 };
-
-// A full reply whose readings have many digits, so that a rounding on the way would show.
-std::string DigitsReply(int frame) {
-    std::string reply;
-    char piece[32];
-    for (int i = 0; i < 768; ++i) {
-        std::snprintf(piece, sizeof piece, "%.6f|", 15.0 + i * 0.0371 + frame * 0.001);
-        reply += piece;
-    }
-    return reply + "\n@";
-}
 
 // A connection to the server; receiveBuffer, when given, makes its receive window tiny, so
 // that the server's answer backs up soon.

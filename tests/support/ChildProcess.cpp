@@ -6,6 +6,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <cstring>
 #include <stdexcept>
@@ -153,6 +155,16 @@ Ran RunProgram(const std::vector<std::string>& argv, std::chrono::milliseconds l
     ChildProcess program(argv);
     const int status = program.ExitCode(limit);
     return {status, program.Out(), program.Err()};
+}
+
+void ExpectUsageError(const std::vector<std::string>& program, const std::string& message) {
+    const Ran ran = RunProgram(program, std::chrono::seconds(5));
+    std::string args;
+    for (size_t i = 1; i < program.size(); ++i)
+        args += " " + program[i];
+    EXPECT_EQ(ran.status, 2) << args;
+    EXPECT_EQ(ran.err, "heatmap: " + message + " (try --help)\n");
+    EXPECT_EQ(ran.out, "");
 }
 
 }  // namespace testing_support

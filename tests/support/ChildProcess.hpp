@@ -65,4 +65,8 @@ struct Ran {
 Ran RunProgram(const std::vector<std::string>& argv,
                std::chrono::milliseconds limit = std::chrono::seconds(60));
 
+// Expects program (its path first) to end at once as a usage error: status 2, nothing on
+// standard output, and on standard error the one line "heatmap: MESSAGE (try --help)".
+void ExpectUsageError(const std::vector<std::string>& program, const std::string& message);
+
 }  // namespace testing_support

@@ -1,9 +1,21 @@
 #pragma once
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
 namespace testing_support {
+
+// A full reply whose readings have many digits, so that a rounding on the way would show.
+inline std::string DigitsReply(int frame) {
+    std::string reply;
+    char piece[32];
+    for (int i = 0; i < 768; ++i) {
+        std::snprintf(piece, sizeof piece, "%.6f|", 15.0 + i * 0.0371 + frame * 0.001);
+        reply += piece;
+    }
+    return reply + "\n@";
+}
 
 // A full frame whose reading (r, c) cycles through one value of every band, so that each row
 // of the drawing is known in advance.
