@@ -20,8 +20,8 @@ using namespace vz::Tavrel;
 namespace {
 
 // The replies options ask for: another heatmap's through a broker, a recording played back,
-// or the sensor's port (opened now, or
-// opened when it is there with --reconnect). keepWaiting: the live view's keys between reads.
+// or the sensor's port (opened now, or opened when it is there with --reconnect).
+// keepWaiting: the live view's keys between reads.
 std::unique_ptr<ReplySource> BuildSource(SerialPort& port, const ViewerOptions& options,
                                          BrokerStatus* broker, WaitCheck keepWaiting) {
     if (!options.subscribe.empty()) {

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "viewer/frame/FrameStats.hpp"
+#include "viewer/keep/FrameJson.hpp"
 #include "viewer/keep/IsoTime.hpp"
 
 namespace vz::heatmap {
@@ -32,13 +33,6 @@ void AppendFigure(std::string& json, const char* name, float value) {
     json.append(text, result.ptr);
 }
 
-// What the detector found (--detect), as /frame.json has it, without the persons.
-void AppendPeople(std::string& json, const std::optional<Detection>& detection) {
-    if (!detection) return;
-    json += ",\"people\":" + std::to_string(detection->people);
-    json += detection->occupied ? ",\"occupied\":true" : ",\"occupied\":false";
-}
-
 void AppendFigures(std::string& json, const FrameStats& stats) {
     if (stats.count == 0) {
         json += ",\"min\":null,\"max\":null,\"mean\":null,\"hottest\":null";
@@ -58,7 +52,7 @@ std::string StateJson(const Frame& frame, double fps) {
                        "\",\"frame\":" + std::to_string(frame.number) + ",\"fps\":";
     AppendRate(json, std::round(fps * 100) / 100);
     AppendFigures(json, StatsOf(frame.grid));
-    AppendPeople(json, frame.detection);
+    if (frame.detection) AppendPeopleCount(json, *frame.detection);
     return json + "}";
 }
 

@@ -32,8 +32,7 @@ void AppendField(std::string& json, const char* name, float value) {
 }
 
 void AppendDetection(std::string& json, const Detection& detection) {
-    json += ",\"people\":" + std::to_string(detection.people);
-    json += detection.occupied ? ",\"occupied\":true" : ",\"occupied\":false";
+    AppendPeopleCount(json, detection);
     json += ",\"persons\":[";
     for (size_t i = 0; i < detection.persons.size(); ++i) {
         const Person& person = detection.persons[i];
@@ -68,6 +67,11 @@ std::string FrameJson(const Frame& frame) {
     if (frame.detection) AppendDetection(json, *frame.detection);
     json += '}';
     return json;
+}
+
+void AppendPeopleCount(std::string& json, const Detection& detection) {
+    json += ",\"people\":" + std::to_string(detection.people);
+    json += detection.occupied ? ",\"occupied\":true" : ",\"occupied\":false";
 }
 
 }  // namespace vz::heatmap

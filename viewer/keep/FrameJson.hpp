@@ -16,4 +16,8 @@ namespace vz::heatmap {
 // each person's centre in cells of the grid as drawn, counted from 0.
 std::string FrameJson(const Frame& frame);
 
+// Appends the detector's count as the frame's JSON writes it: ,"people":N,"occupied":BOOL
+// (for the other JSON texts that carry it).
+void AppendPeopleCount(std::string& json, const Detection& detection);
+
 }  // namespace vz::heatmap
