@@ -1,23 +1,55 @@
 #include "sim/TruthFile.hpp"
 
+#include <fcntl.h>
+#include <stdio.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstring>
 #include <stdexcept>
 
+#include "util/WriteWhole.hpp"
+
 namespace vz::heatmap {
 
+namespace {
+
+bool IsOtherThanPlainFile(const std::string& path) {
+    struct stat info {};
+    return stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode);
+}
+
+}  // namespace
+
 TruthFile::TruthFile(const std::string& path) : path_(path) {
-    out_.open(path, std::ios::binary | std::ios::trunc);
-    if (!out_) {
-        throw std::runtime_error("cannot write the true counts to " + path + ": " +
-                                 std::strerror(errno));
+    if (IsOtherThanPlainFile(path)) {
+        file_.fd.reset(open(path.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY));
+        placed_ = true;
+    } else {
+        file_ = MakeTempBeside(path);
     }
-    out_ << "frame,people\n" << std::flush;
+    if (!file_.fd) Fail("cannot write the true counts to ");
+    Append("frame,people\n");
+}
+
+TruthFile::~TruthFile() {
+    if (!placed_ && file_.fd) unlink(file_.path.c_str());
 }
 
 void TruthFile::Write(uint64_t frame, size_t people) {
-    out_ << frame << ',' << people << '\n' << std::flush;
-    if (!out_) throw std::runtime_error("writing the true counts to " + path_ + " failed");
+    Append(std::to_string(frame) + ',' + std::to_string(people) + '\n');
+    if (placed_) return;
+    if (rename(file_.path.c_str(), path_.c_str()) != 0) Fail("cannot move the true counts to ");
+    placed_ = true;
+}
+
+void TruthFile::Append(const std::string& text) {
+    if (!WriteWhole(file_.fd.get(), text)) Fail("writing the true counts to ");
+}
+
+void TruthFile::Fail(const std::string& what) const {
+    throw std::runtime_error(what + path_ + ": " + std::strerror(errno));
 }
 
 }  // namespace vz::heatmap

@@ -2,8 +2,9 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <fstream>
 #include <string>
+
+#include "util/TempBeside.hpp"
 
 namespace vz::heatmap {
 
@@ -12,17 +13,26 @@ namespace vz::heatmap {
 //   1,0
 //   2,1
 // frame counting from 1 as heatmap does. Each line is written out at once, so that a scene
-// stopped at any moment leaves the truth of every frame served.
+// stopped at any moment leaves the truth of every frame served. The file is made beside its
+// name and takes it with the first frame, so a scene that served none leaves what was there; a
+// name that is not a plain file (a FIFO) is written into as it is.
 class TruthFile {
 public:
-    // Makes the file (replacing one there); throws std::runtime_error naming it when it cannot.
+    // Makes the file; throws std::runtime_error naming it when it cannot.
     explicit TruthFile(const std::string& path);
+    ~TruthFile();
+    TruthFile(const TruthFile&) = delete;
+    TruthFile& operator=(const TruthFile&) = delete;
     // Throws std::runtime_error naming the file when the write fails.
     void Write(uint64_t frame, size_t people);
 
 private:
+    void Append(const std::string& text);
+    [[noreturn]] void Fail(const std::string& what) const;
+
     std::string path_;
-    std::ofstream out_;
+    TempFile file_;  // path itself once placed_, or a node written into as it is
+    bool placed_ = false;
 };
 
 }  // namespace vz::heatmap

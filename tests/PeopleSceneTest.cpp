@@ -4,6 +4,8 @@
 
 #include <chrono>
 #include <cmath>
+#include <csignal>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -86,4 +88,20 @@ TEST(HeatmapSim, PeopleComeWithTheirTruth) {
         EXPECT_EQ(line, std::to_string(frame) + (frame < 48 ? ",0" : ",1"));
     }
     EXPECT_FALSE(std::getline(in, line)) << line;
+}
+
+// The truth takes its name with the first frame served: a scene stopped before leaves the file
+// that was there as it was, and nothing beside it.
+TEST(HeatmapSim, ASceneThatServedNothingLeavesTheOldTruth) {
+    testing_support::TempDir dir;
+    const std::string truthPath = dir.path() + "/truth";
+    testing_support::WriteFile(truthPath, "frame,people\n1,3\n");
+    ChildProcess sim({HEATMAP_SIM_PATH, "--people", "1", "--truth", truthPath});
+    ASSERT_TRUE(sim.WaitForLines(1, 5s));
+    sim.Signal(SIGTERM);
+    EXPECT_EQ(sim.ExitCode(5s), 0) << sim.Err();
+    EXPECT_EQ(testing_support::ReadFile(truthPath), "frame,people\n1,3\n");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()),
+                            std::filesystem::directory_iterator()),
+              1);
 }
