@@ -6,6 +6,7 @@
 
 #include "mqtt/BrokerStatus.hpp"
 #include "mqtt/BrokerUrl.hpp"
+#include "mqtt/IncomingCheck.hpp"
 #include "viewer/picture/Picture.hpp"
 
 namespace vz::heatmap {
@@ -18,7 +19,8 @@ struct BrokerSettings {
     std::string caFile;    // empty: the system's certificate authorities (with mqtts)
     std::string certFile;  // a client certificate, with keyFile
     std::string keyFile;
-    BrokerStatus* status = nullptr;  // told of each change of the connection (optional)
+    uint64_t largestPacket = kDefaultMaxPacket;  // a larger one from the broker ends the connection
+    BrokerStatus* status = nullptr;              // told of each change of the connection (optional)
 };
 
 // What --publish sends, and where.

@@ -24,7 +24,6 @@ PublishDrawer::PublishDrawer(const PublishSettings& settings) : settings_(settin
     hooks.connected = [this](MqttClient& client) { OnConnected(client); };
     client_ = std::make_unique<MqttClient>(settings_.broker,
                                            LastWill{Topic("availability"), "offline"}, hooks);
-    client_->AwaitFirstAnswer(kFirstAnswerWait);
 }
 
 void PublishDrawer::OnConnected(MqttClient& client) {
@@ -74,6 +73,8 @@ void PublishDrawer::PublishImage(const Frame& frame) {
 void PublishDrawer::Finish() {
     if (finished_) return;
     finished_ = true;
+    // A run that ends before its connection came still leaves its state, when it comes soon.
+    client_->AwaitFirstAnswer(kGoodbyeWait);
     // The figures of the last frame stay for whoever looks later.
     if (lastFrame_.number > 0) {
         client_->Publish(Topic("state"), StateJson(lastFrame_, rate_.PerSecond()), kQosRetained,

@@ -24,7 +24,6 @@ SubscribedReplies::SubscribedReplies(const SubscribeSettings& settings, WaitChec
         OnMessage(topic, payload);
     };
     client_ = std::make_unique<MqttClient>(settings_.broker, std::nullopt, hooks);
-    client_->AwaitFirstAnswer(kFirstAnswerWait);
 }
 
 void SubscribedReplies::OnMessage(const std::string& topic,

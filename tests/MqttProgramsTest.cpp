@@ -313,12 +313,14 @@ TEST(MqttPublish, GoesWithTheDemoAndAReplay) {
          {HEATMAP_PATH, "--replay", dir / "two", "--quiet", "--publish", url, "--topic",
           "t/replay"}},
     };
+    // Nothing waits for the broker at the start, so the first frames may go before the
+    // connection is there; the end waits for it, and leaves the last frame's state.
     for (const Case& c : cases) {
-        Subscriber seen(broker, c.topic + "/frame");
-        ASSERT_TRUE(seen.Ready(c.topic));
         ChildProcess program(c.argv);
         EXPECT_EQ(program.ExitCode(20s), 0) << c.topic << ": " << program.Err();
-        EXPECT_TRUE(seen.WaitForMessages(c.topic + "/frame", 2, 10s)) << c.topic;
+        const auto state = RetainedPayload(broker, c.topic + "/state");
+        ASSERT_TRUE(state) << c.topic;
+        EXPECT_EQ(json::parse(*state)["frame"], 2) << c.topic;
         EXPECT_EQ(RetainedPayload(broker, c.topic + "/availability"), "offline") << c.topic;
     }
 }
@@ -373,8 +375,8 @@ TEST(MqttPublish, WithTheDetectorFramesAndStateCarryThePeople) {
 
 namespace {
 
-// heatmap --publish ARGS on a sensor of its own: refused (status 1, one line holding line, nothing
-// drawn) or still running with exactly the line given.
+// heatmap --publish ARGS on a sensor of its own: refused (status 1, one line holding line; the
+// frames before the refusal came are drawn) or still running with exactly the line given.
 void ExpectRefusedOrConnected(const std::string& how, const std::vector<std::string>& args,
                               bool refused, const std::string& line) {
     PtySensor sensor;
@@ -389,7 +391,6 @@ void ExpectRefusedOrConnected(const std::string& how, const std::vector<std::str
     EXPECT_EQ(heatmap.ExitCode(20s), 1) << how;
     EXPECT_EQ(LinesHolding(heatmap.Err(), "\n"), 1u) << how << ": " << heatmap.Err();
     EXPECT_NE(heatmap.Err().find(line), std::string::npos) << how << ": " << heatmap.Err();
-    EXPECT_EQ(heatmap.Out(), "") << how;
 }
 
 }  // namespace
@@ -402,6 +403,7 @@ protected:
         ASSERT_TRUE(certificates.ok);
         ASSERT_TRUE(passwords.running());
         ASSERT_TRUE(tls.running());
+        ASSERT_TRUE(clientCertificate.running());
         testing_support::WriteFile(dir / "right", "s3cret pass\n");
         testing_support::WriteFile(dir / "wrong", "secret pass\n");
     }
@@ -409,6 +411,7 @@ protected:
     testing_support::TestCertificates certificates{"localhost"};
     Mosquitto passwords{Mosquitto::Access::PASSWORD, "viewer", "s3cret pass"};
     Mosquitto tls{Mosquitto::Access::TLS, "", "", &certificates};
+    Mosquitto clientCertificate{Mosquitto::Access::TLS_CLIENT_CERTIFICATE, "", "", &certificates};
     testing_support::TempDir dir;
 };
 
@@ -431,6 +434,12 @@ TEST_F(CredentialBrokers, ARefusedFirstConnectionEndsTheRunWithTheBrokersReason)
         {"host name",
          {tls.Url(), "--mqtt-cafile", certificates.caFile},
          "certificate verify failed"},
+        {"no client certificate",
+         {clientCertificate.Url("localhost"), "--mqtt-cafile", certificates.caFile},
+         ": TLS: tlsv13 alert certificate required\n"},
+        {"mqtt:// to TLS",
+         {"mqtt://127.0.0.1:" + std::to_string(tls.port())},
+         ": it speaks TLS on this port: use mqtts://\n"},
     };
     for (const Case& c : cases)
         ExpectRefusedOrConnected(c.how, c.args, true, c.line);
@@ -517,4 +526,24 @@ TEST(MqttOptions, BadBrokerOptionsAreUsageErrors) {
         argv.insert(argv.end(), c.args.begin(), c.args.end());
         testing_support::ExpectUsageError(argv, c.message);
     }
+}
+
+// After a first success, a TLS refusal is one more loss: said once and retried with the backoff.
+TEST_F(CredentialBrokers, ATlsRefusalAfterAFirstSuccessIsRetried) {
+    PtySensor sensor;
+    ChildProcess heatmap({HEATMAP_PATH, "-d", sensor.path(), "--publish", tls.Url("localhost"),
+                          "--mqtt-cafile", certificates.caFile});
+    const std::string connected = ConnectedLine(tls, "localhost");
+    ASSERT_TRUE(WaitFor([&] { return heatmap.Err() == connected; }, 10s)) << heatmap.Err();
+    tls.Stop();
+    tls.Reconfigure(Mosquitto::Access::TLS_CLIENT_CERTIFICATE);
+    ASSERT_TRUE(tls.Start());
+    const std::string broker = "heatmap: broker localhost:" + std::to_string(tls.port()) + ": ";
+    const std::string told = connected + broker + "the broker closed the connection; retrying\n" +
+                             broker + "TLS: tlsv13 alert certificate required; retrying\n";
+    EXPECT_TRUE(WaitFor([&] { return heatmap.Err() == told; }, 10s)) << heatmap.Err();
+    // The retries 1 and 2 s later are refused too, and say nothing more.
+    std::this_thread::sleep_for(4s);
+    EXPECT_FALSE(heatmap.WaitForExit(0ms));
+    EXPECT_EQ(heatmap.Err(), told);
 }
