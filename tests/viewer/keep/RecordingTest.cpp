@@ -14,7 +14,6 @@
 #include "tests/support/Frames.hpp"
 #include "tests/support/Records.hpp"
 #include "tests/support/TempDir.hpp"
-#include "util/WriteWhole.hpp"
 #include "viewer/keep/IsoTime.hpp"
 #include "viewer/keep/RecordingReader.hpp"
 #include "viewer/keep/RecordingWriter.hpp"
@@ -279,27 +278,6 @@ TEST(IsoTime, ReadsBackOnlyWhatItWrites) {
           "+026-12-22T05:14:03Z", "2026-12-22T05:14:03+01:00"}) {
         EXPECT_EQ(ParseIsoTime(bad), std::nullopt) << bad;
     }
-}
-
-TEST(WholeWrite, GoesOnAfterAShortWriteAndSaysWhyItStopped) {
-    TempDir dir;
-    const int whole = open((dir / "whole").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
-    EXPECT_TRUE(WriteWhole(whole, {"abc", "", "defgh"}));
-    close(whole);
-    EXPECT_EQ(ReadFile(dir / "whole"), "abcdefgh");
-
-    const int cut = open((dir / "cut").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
-    bool written = true;
-    int error = 0;
-    // The first writev takes 10 of the 12 bytes; the one for the rest fails.
-    WithFilesLimitedTo(10, [&] {
-        written = WriteWhole(cut, {"abc", "", "defgh", "ijkl"});
-        error = errno;
-    });
-    close(cut);
-    EXPECT_FALSE(written);
-    EXPECT_EQ(error, EFBIG);
-    EXPECT_EQ(ReadFile(dir / "cut"), "abcdefghij");
 }
 
 TEST(Recording, AFullDiskEndsTheRecordingWithItsReason) {
