@@ -83,15 +83,22 @@ BrokerSettings BrokerSettingsOf(const ViewerOptions& options) {
     settings.caFile = options.mqttCafile;
     settings.certFile = options.mqttCert;
     settings.keyFile = options.mqttKey;
+    settings.largestPacket = options.mqttMaxPacket;
     return settings;
+}
+
+std::string TopicPrefixOf(const ViewerOptions& options) {
+    return options.topic.empty() ? DefaultTopicPrefix(HostName(), options.device) : options.topic;
+}
+
+std::string SubscribedPrefixOf(const ViewerOptions& options) {
+    return SanitisedTopicPrefix(ParseBrokerUrl(options.subscribe)->path);
 }
 
 PublishSettings PublishSettingsOf(const ViewerOptions& options) {
     PublishSettings settings;
     settings.broker = BrokerSettingsOf(options);
-    const std::string host = HostName();
-    settings.prefix =
-        options.topic.empty() ? DefaultTopicPrefix(host, options.device) : options.topic;
+    settings.prefix = TopicPrefixOf(options);
     settings.imageEvery = std::chrono::seconds(options.publishImageEvery);
     settings.picture = PictureSettingsOf(options);
     settings.discoveryPrefix = options.haDiscovery;
@@ -104,7 +111,7 @@ PublishSettings PublishSettingsOf(const ViewerOptions& options) {
 SubscribeSettings SubscribeSettingsOf(const ViewerOptions& options) {
     SubscribeSettings settings;
     settings.broker = BrokerSettingsOf(options);
-    settings.prefix = SanitisedTopicPrefix(ParseBrokerUrl(options.subscribe)->path);
+    settings.prefix = SubscribedPrefixOf(options);
     return settings;
 }
 

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "detect/DetectSettings.hpp"
+#include "mqtt/IncomingCheck.hpp"
 #include "viewer/frame/Grid.hpp"
 #include "viewer/frame/Palette.hpp"
 #include "viewer/source/SensorLine.hpp"
@@ -63,6 +64,7 @@ struct ViewerOptions {
     std::string mqttCafile;
     std::string mqttCert;
     std::string mqttKey;
+    uint64_t mqttMaxPacket = kDefaultMaxPacket;  // bytes; a larger packet ends the connection
 };
 
 }  // namespace vz::heatmap

@@ -2,6 +2,7 @@
 // mosquitto the test starts, read with Debian's mosquitto_sub.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <atomic>
@@ -539,4 +540,88 @@ TEST_F(CredentialBrokers, ATlsRefusalAfterAFirstSuccessIsRetried) {
     std::this_thread::sleep_for(4s);
     EXPECT_FALSE(heatmap.WaitForExit(0ms));
     EXPECT_EQ(heatmap.Err(), told);
+}
+
+// What the broker options name must be usable before anything is opened: topics within MQTT's
+// bound, a password file that is a small regular file, certificates that can be read.
+TEST(MqttOptions, TopicsOverMqttsBoundAndUnusableFilesAreUsageErrors) {
+    testing_support::TempDir dir;
+    ASSERT_EQ(mkfifo((dir / "fifo").c_str(), 0600), 0);
+    ASSERT_EQ(mkdir((dir / "folder").c_str(), 0700), 0);
+    testing_support::WriteFile(dir / "large", std::string(4097, 'p'));
+    const std::string over = std::string(65536 - std::string("/availability").size(), 'a');
+    const std::string bound =
+        ": the longest topic made from the prefix would be 65536 bytes, "
+        "over MQTT's bound of 65,535";
+    const auto password = [&](const std::string& file) {
+        return std::vector<std::string>{
+            "--publish", "mqtt://h", "--mqtt-user", "u", "--mqtt-password-file", file};
+    };
+    const std::string missing = dir / "missing";
+    struct Case {
+        std::vector<std::string> args;
+        std::string message;
+    };
+    const Case cases[] = {
+        {{"--publish", "mqtt://h", "--topic", over}, "--topic" + bound},
+        {{"--subscribe", "mqtt://h/" + over}, "--subscribe" + bound},
+        {password("/dev/zero"), "the password file \"/dev/zero\" is not a regular file"},
+        {password(dir / "fifo"),
+         "the password file \"" + dir / "fifo" + "\" is not a regular file"},
+        {password(dir / "folder"),
+         "the password file \"" + dir / "folder" + "\" is not a regular file"},
+        {password(dir / "large"), "the password file \"" + dir / "large" + "\" is over 4 KiB"},
+        {password(missing),
+         "the password file \"" + missing + "\" cannot be read: No such file or directory"},
+        {{"--publish", "mqtts://h", "--mqtt-cafile", missing},
+         "cannot read --mqtt-cafile \"" + missing + "\": No such file or directory"},
+        {{"--publish", "mqtts://h", "--mqtt-cert", missing, "--mqtt-key", missing},
+         "cannot read --mqtt-cert \"" + missing + "\": No such file or directory"},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> argv = {HEATMAP_PATH};
+        argv.insert(argv.end(), c.args.begin(), c.args.end());
+        testing_support::ExpectUsageError(argv, c.message);
+    }
+}
+
+// Ctrl-C or SIGTERM ends a scrolling or quiet publisher as its frame limit does: the state of
+// its last frame, offline, and a clean DISCONNECT (no will); then the process ends by the
+// signal.
+TEST(MqttPublish, ASignalEndsWithTheLastStateOfflineAndACleanDisconnect) {
+    Mosquitto broker;
+    ASSERT_TRUE(broker.running());
+    const std::pair<int, std::vector<std::string>> cases[] = {{SIGINT, {}}, {SIGTERM, {"--quiet"}}};
+    for (const auto& [signal, extra] : cases) {
+        const std::string topic = "t/signal" + std::to_string(signal);
+        Subscriber seen(broker, topic + "/availability");
+        ASSERT_TRUE(seen.Ready(topic));
+        PtySensor sensor(KnownReply, 50ms);
+        std::vector<std::string> args = {"--topic", topic};
+        args.insert(args.end(), extra.begin(), extra.end());
+        ChildProcess heatmap(Heatmap(sensor.path(), broker, args),
+                             testing_support::InterruptibleChild);
+        ASSERT_TRUE(WaitFor([&] { return sensor.answered() >= 30; }, 20s)) << heatmap.Err();
+        heatmap.Signal(signal);
+        const std::optional<int> status = heatmap.WaitForExit(3s);
+        ASSERT_TRUE(status) << signal;
+        EXPECT_TRUE(WIFSIGNALED(*status) && WTERMSIG(*status) == signal) << *status;
+        const auto state = RetainedPayload(broker, topic + "/state");
+        ASSERT_TRUE(state);
+        EXPECT_GE(json::parse(*state)["frame"].get<int>(), sensor.answered() - 1) << signal;
+        EXPECT_TRUE(seen.WaitForMessages(topic + "/availability", 2, 5s));
+        EXPECT_EQ(seen.PayloadsOn(topic + "/availability"),
+                  (std::vector<std::string>{"online", "offline"}));
+    }
+    // heatmap's clients are those with its keepalive of 30 s; mosquitto's tools have 60.
+    const std::string log = broker.Log();
+    size_t clean = 0;
+    for (size_t at = log.find(", k30)"); at != std::string::npos; at = log.find(", k30)", at + 1)) {
+        const size_t id = log.rfind(" as ", at) + 4;
+        const std::string client = log.substr(id, log.find(' ', id) - id);
+        EXPECT_EQ(log.find("Client " + client + " closed its connection."), std::string::npos)
+            << client;
+        clean += log.find("Client " + client + " disconnected.") != std::string::npos;
+    }
+    EXPECT_EQ(clean, 2u) << log.substr(log.size() > 2000 ? log.size() - 2000 : 0);
 }

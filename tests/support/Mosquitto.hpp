@@ -47,6 +47,8 @@ public:
     uint16_t port() const { return port_; }
     std::string Url(const std::string& host = "127.0.0.1") const;
     pid_t pid() const { return process_ ? process_->pid() : -1; }
+    // What the broker logged so far: a line for each client that connects and disconnects.
+    std::string Log() const { return process_ ? process_->Err() : ""; }
 
     // Ends the broker (SIGTERM, then waits for it), and starts it again on the same port.
     void Stop();
