@@ -9,11 +9,11 @@
 
 namespace vz::heatmap {
 
-FrameServer::FrameServer(const ServeSettings& settings)
+FrameServer::FrameServer(const ServeSettings& settings, const RouteTable* routes)
     : pictures_(settings.picture),
       deadlines_(kHeadDeadline),
       routes_(hub_, settings),
-      parts_{routes_, streams_, pictures_, deadlines_},
+      parts_{routes != nullptr ? *routes : routes_, streams_, pictures_, deadlines_},
       listening_(ListenOn(settings.address)) {
     daemon_ = StartDaemon(listening_.get(), parts_);
     if (daemon_ == nullptr) {

@@ -79,8 +79,8 @@ MHD_Result AnswerRoute(MHD_Connection* connection, ServerParts& parts, const Rou
     if (const auto* answer = std::get_if<HttpAnswer>(&route)) {
         return QueueAnswer(connection, *answer);
     }
-    if (std::holds_alternative<StreamWanted>(route)) {
-        return QueueEventStream(connection, parts.streams);
+    if (const auto* stream = std::get_if<StreamWanted>(&route)) {
+        return QueueEventStream(connection, parts.streams, stream->sensor);
     }
     return OrderPicture(connection, parts.pictures, std::get<PictureWanted>(route));
 }

@@ -9,7 +9,7 @@ namespace vz::heatmap {
 
 // What answers the requests the HTTP library hands over.
 struct ServerParts {
-    const Routes& routes;
+    const RouteTable& routes;
     EventStreams& streams;
     Pictures& pictures;
     HeadDeadlines& deadlines;

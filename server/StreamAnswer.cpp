@@ -56,8 +56,9 @@ void FreeStream(void* context) {
 
 }  // namespace
 
-MHD_Result QueueEventStream(MHD_Connection* connection, EventStreams& streams) {
-    std::shared_ptr<StreamTicket> ticket = streams.Reserve();
+MHD_Result QueueEventStream(MHD_Connection* connection, EventStreams& streams,
+                            const std::string& sensor) {
+    std::shared_ptr<StreamTicket> ticket = streams.Reserve(sensor);
     if (!ticket) {
         HttpAnswer refusal =
             AnswerWithText(503, std::to_string(kMaxStreams) + " frame streams are open already");

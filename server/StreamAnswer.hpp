@@ -8,6 +8,7 @@ namespace vz::heatmap {
 
 // Answers GET /frames on connection: a Server-Sent Events stream (see EventStreams), which
 // ends with the connection; 503 when kMaxStreams are open already.
-MHD_Result QueueEventStream(MHD_Connection* connection, EventStreams& streams);
+MHD_Result QueueEventStream(MHD_Connection* connection, EventStreams& streams,
+                            const std::string& sensor = "");
 
 }  // namespace vz::heatmap
