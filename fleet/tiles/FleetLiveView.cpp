@@ -48,7 +48,6 @@ size_t FleetLiveView::SelectedIndex(const Fleet& fleet) const {
 }
 
 bool FleetLiveView::KeepGoing(const Fleet& fleet) {
-    if (selected_.empty() && fleet.size() > 0) selected_ = fleet.Sensors().front()->name;
     for (Key key : KeysIn(TypedKeys(input_))) {
         if (key == Key::QUIT) quit_ = true;
         if (alone_) {
@@ -94,8 +93,9 @@ void FleetLiveView::Select(const Fleet& fleet, int down, int across) {
 }
 
 void FleetLiveView::ShowAlone(const Fleet& fleet) {
-    const FleetSensor* sensor = fleet.Find(selected_);
-    if (sensor == nullptr) return;
+    if (fleet.size() == 0) return;
+    const FleetSensor* sensor = fleet.Sensors()[SelectedIndex(fleet)];
+    selected_ = sensor->name;
     alone_ = std::make_unique<LiveScreen>(caps_, look_, FrameRange(settings_.range, settings_.rangeAuto),
                                           STDOUT_FILENO, settings_.pixels);
     aloneState_ = ViewState{};
