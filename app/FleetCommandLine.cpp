@@ -40,7 +40,8 @@ void AddFleetOptions(CLI::App& app, ViewerOptions& options) {
 
 std::optional<std::string> CheckFleetOptions(const ViewerOptions& options) {
     if (options.fleet.empty() || options.snapshot.empty()) return std::nullopt;
-    if (const auto complaint = FleetSnapshots::PatternComplaint(options.snapshot, options.snapshotEvery)) {
+    if (const auto complaint =
+            FleetSnapshots::PatternComplaint(options.snapshot, options.snapshotEvery)) {
         return RangeComplaint("--snapshot", *complaint, options.snapshot);
     }
     return std::nullopt;

@@ -30,8 +30,8 @@ int HeatmapMain(int argc, char** argv) {
     AddSubscribeOptions(*app, options);
     AddFleetOptions(*app, options);
     if (auto status = ParseCommandLine(*app, argc, argv)) return *status;
-    for (const auto& problem : {CheckDisplayOptions(options), CheckBrokerOptions(options),
-                                CheckFleetOptions(options)}) {
+    for (const auto& problem :
+         {CheckDisplayOptions(options), CheckBrokerOptions(options), CheckFleetOptions(options)}) {
         if (problem) return ReportFailure(kViewerProgram, *problem + kTryHelp, kUsageStatus);
     }
     try {

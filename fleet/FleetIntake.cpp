@@ -14,7 +14,8 @@ constexpr size_t kMostWaiting = 4096;
 
 }  // namespace
 
-FleetIntake::FleetIntake(const IntakeLimits& limits, std::function<void(const std::string&)> tooMany)
+FleetIntake::FleetIntake(const IntakeLimits& limits,
+                         std::function<void(const std::string&)> tooMany)
     : limits_(limits), tooMany_(std::move(tooMany)) {}
 
 FleetIntake::Sensor* FleetIntake::Admitted(const std::string& name,
@@ -49,7 +50,8 @@ void FleetIntake::Offer(const SensorTopic& topic, std::optional<std::string> pay
     {
         std::lock_guard<std::mutex> lock(mutex_);
         // Availability alone makes no sensor: it may belong to one long gone.
-        Sensor* sensor = topic.part == SensorPart::AVAILABILITY ? nullptr : Admitted(topic.name, now);
+        Sensor* sensor =
+            topic.part == SensorPart::AVAILABILITY ? nullptr : Admitted(topic.name, now);
         if (topic.part != SensorPart::AVAILABILITY && sensor == nullptr) return;
         if (topic.part == SensorPart::FRAME &&
             (!TakesFrame(*sensor, now) || waiting_.size() >= kMostWaiting)) {

@@ -15,7 +15,8 @@ using nlohmann::json;
 
 json ObjectOf(const std::string& payload, const char* what) {
     json object = json::parse(payload, nullptr, false);
-    if (object.is_discarded()) throw ReplyError(std::string("a published ") + what + " that is not JSON");
+    if (object.is_discarded())
+        throw ReplyError(std::string("a published ") + what + " that is not JSON");
     if (!object.is_object()) {
         throw ReplyError(std::string("a published ") + what + " that is not a JSON object");
     }
@@ -78,13 +79,15 @@ std::optional<Detection> DetectionOf(const json& object) {
     Detection detection;
     detection.people = people->get<size_t>();
     const auto occupied = object.find("occupied");
-    detection.occupied = occupied != object.end() && occupied->is_boolean() && occupied->get<bool>();
+    detection.occupied =
+        occupied != object.end() && occupied->is_boolean() && occupied->get<bool>();
     const auto persons = object.find("persons");
     if (persons == object.end() || !persons->is_array()) return detection;
     for (const json& person : *persons) {
         if (!person.is_object()) continue;
         const auto row = NumberField(person, "row"), col = NumberField(person, "col");
-        if (row && col) detection.persons.push_back({*row, *col, NumberField(person, "peak").value_or(0)});
+        if (row && col)
+            detection.persons.push_back({*row, *col, NumberField(person, "peak").value_or(0)});
     }
     return detection;
 }

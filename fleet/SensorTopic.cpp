@@ -14,7 +14,8 @@ constexpr PartName kParts[] = {{"/frame", SensorPart::FRAME},
                                {"/availability", SensorPart::AVAILABILITY}};
 
 bool EndsWith(const std::string& text, const std::string& end) {
-    return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+    return text.size() >= end.size() &&
+           text.compare(text.size() - end.size(), end.size(), end) == 0;
 }
 
 // A name of levels that are none of them empty.

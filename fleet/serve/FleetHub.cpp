@@ -34,7 +34,8 @@ std::string FiguresOfFrame(const Frame& frame) {
     const bool any = stats.count > 0;
     AppendNumber(json, "min", any ? std::optional<float>(stats.min) : std::nullopt);
     AppendNumber(json, "max", any ? std::optional<float>(stats.max) : std::nullopt);
-    AppendNumber(json, "mean", any ? std::optional<float>(static_cast<float>(stats.mean)) : std::nullopt);
+    AppendNumber(json, "mean",
+                 any ? std::optional<float>(static_cast<float>(stats.mean)) : std::nullopt);
     if (frame.detection) AppendPeopleCount(json, *frame.detection);
     return json;
 }
@@ -62,8 +63,8 @@ FramePtr FleetHub::Publish(const FleetSensor& sensor) {
     published->number = frame.number;
     published->sensor = sensor.name;
     published->json = FrameJson(frame);
-    published->event = "data: {\"sensor\":" + JsonString(sensor.name) + "," +
-                       published->json.substr(1) + "\n\n";
+    published->event =
+        "data: {\"sensor\":" + JsonString(sensor.name) + "," + published->json.substr(1) + "\n\n";
     std::string figures = FiguresOfFrame(frame);
     std::lock_guard<std::mutex> lock(mutex_);
     Entry& entry = entries_[sensor.name];

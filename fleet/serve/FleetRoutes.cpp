@@ -10,7 +10,8 @@ namespace {
 constexpr const char* kSensorStart = "/sensor/";
 
 bool EndsWith(const std::string& text, const std::string& end) {
-    return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+    return text.size() >= end.size() &&
+           text.compare(text.size() - end.size(), end.size(), end) == 0;
 }
 
 HttpAnswer NoSuchPage() {

@@ -96,8 +96,9 @@ void FleetLiveView::ShowAlone(const Fleet& fleet) {
     if (fleet.size() == 0) return;
     const FleetSensor* sensor = fleet.Sensors()[SelectedIndex(fleet)];
     selected_ = sensor->name;
-    alone_ = std::make_unique<LiveScreen>(caps_, look_, FrameRange(settings_.range, settings_.rangeAuto),
-                                          STDOUT_FILENO, settings_.pixels);
+    alone_ =
+        std::make_unique<LiveScreen>(caps_, look_, FrameRange(settings_.range, settings_.rangeAuto),
+                                     STDOUT_FILENO, settings_.pixels);
     aloneState_ = ViewState{};
     aloneNote_.clear();
     WriteAll(STDOUT_FILENO, caps_.clearScreen);

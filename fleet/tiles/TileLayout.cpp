@@ -39,8 +39,8 @@ size_t SmallestSize(const TileLayout& layout, const TileShapes& shapes, TileCell
 
 }  // namespace
 
-TileLayout LayTiles(size_t count, const TileShapes& shapes, size_t windowColumns,
-                    size_t windowRows, TileCells cells) {
+TileLayout LayTiles(size_t count, const TileShapes& shapes, size_t windowColumns, size_t windowRows,
+                    TileCells cells) {
     TileLayout best;
     if (count == 0 || windowColumns == 0 || windowRows < 2) return best;
     const size_t room = windowRows - 1;  // the status line
@@ -68,8 +68,8 @@ TilePicture PictureIn(const TileLayout& layout, bool turned, TileCells cells) {
     picture.pixelWidth = size * (turned ? kShortSide : kLongSide);
     picture.pixelHeight = size * (turned ? kLongSide : kShortSide);
     picture.columns = picture.pixelWidth;
-    picture.rows = cells == TileCells::HALF_BLOCKS ? (picture.pixelHeight + 1) / 2
-                                                   : picture.pixelHeight;
+    picture.rows =
+        cells == TileCells::HALF_BLOCKS ? (picture.pixelHeight + 1) / 2 : picture.pixelHeight;
     return picture;
 }
 

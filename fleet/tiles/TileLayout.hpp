@@ -36,8 +36,8 @@ struct TilePicture {
 
 // The layout of count tiles in a window of windowColumns x windowRows that gives the largest
 // pictures of the shapes there are; the fewest columns among equals.
-TileLayout LayTiles(size_t count, const TileShapes& shapes, size_t windowColumns,
-                    size_t windowRows, TileCells cells);
+TileLayout LayTiles(size_t count, const TileShapes& shapes, size_t windowColumns, size_t windowRows,
+                    TileCells cells);
 
 // The picture of a tile of layout: turned or not.
 TilePicture PictureIn(const TileLayout& layout, bool turned, TileCells cells);

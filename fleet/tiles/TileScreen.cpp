@@ -31,7 +31,8 @@ void PaintTile(RgbImage& image, const Grid& grid, const TilePicture& picture, co
                bool quiet) {
     for (size_t y = 0; y < picture.pixelHeight; ++y) {
         for (size_t x = 0; x < picture.pixelWidth; ++x) {
-            const Rgb colour = CellColour(Sampled(grid, x, y, picture), range).value_or(kNoReadingColour);
+            const Rgb colour =
+                CellColour(Sampled(grid, x, y, picture), range).value_or(kNoReadingColour);
             image.Set(x, y, quiet ? Greyed(colour) : colour);
         }
     }
@@ -139,8 +140,8 @@ void TileScreen::DrawPicture(const FleetSensor& sensor, DrawnTile& tile, size_t 
     RgbImage image(picture.pixelWidth, picture.pixelHeight, Rgb{});
     PaintTile(image, grid, picture, shownRange_, quiet);
     CellsOf(cells_, image, picture.rows, picture.columns, look_.depth);
-    AppendCellChanges(screen_, cells_, tile.drawn ? &tile.cells : nullptr, top, left,
-                      caps_.moveTo, look_.depth);
+    AppendCellChanges(screen_, cells_, tile.drawn ? &tile.cells : nullptr, top, left, caps_.moveTo,
+                      look_.depth);
     std::swap(cells_, tile.cells);
 }
 

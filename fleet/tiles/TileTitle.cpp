@@ -38,7 +38,8 @@ std::string ShownName(const std::string& name) {
 
 std::string TileTitle(const FleetSensor& sensor, SteadyTime now) {
     std::string title = ShownName(sensor.name);
-    if (const auto max = MaxOf(sensor); max && std::isfinite(*max)) title += "  max " + OneDecimal(*max);
+    if (const auto max = MaxOf(sensor); max && std::isfinite(*max))
+        title += "  max " + OneDecimal(*max);
     if (const auto people = PeopleOf(sensor)) title += "  people " + std::to_string(*people);
     const std::string silence = SilenceOf(sensor, now);
     if (!silence.empty()) title += "  " + silence;

@@ -14,9 +14,11 @@ using namespace std::chrono_literals;
 namespace {
 
 // A published frame of rows x cols readings, all value but the last (hottest).
-std::string FramePayload(size_t rows, size_t cols, float value = 21.5f, const std::string& more = "") {
-    std::string json = "{\"frame\":7,\"time\":\"2027-01-03T10:00:00.250Z\",\"rows\":" +
-                       std::to_string(rows) + ",\"cols\":" + std::to_string(cols) + ",\"readings\":[";
+std::string FramePayload(size_t rows, size_t cols, float value = 21.5f,
+                         const std::string& more = "") {
+    std::string json =
+        "{\"frame\":7,\"time\":\"2027-01-03T10:00:00.250Z\",\"rows\":" + std::to_string(rows) +
+        ",\"cols\":" + std::to_string(cols) + ",\"readings\":[";
     for (size_t i = 0; i < rows * cols; ++i)
         json += (i > 0 ? "," : "") + std::to_string(i + 1 == rows * cols ? 33.0f : value);
     return json + "]" + more + "}";
@@ -80,7 +82,8 @@ TEST(Fleet, SensorsComeInNameOrderWithFramesOrStateAndGoQuietWhenOfflineOrSilent
     fleet.TakeAvailability("b", std::string("offline"));
     fleet.TakeAvailability("ghost", std::string("offline"));
     EXPECT_EQ(fleet.size(), 0u) << "availability alone makes no sensor";
-    fleet.TakeState("b", std::string("{\"frame\":3,\"max\":30.5,\"people\":1,\"occupied\":true}"), kStart);
+    fleet.TakeState("b", std::string("{\"frame\":3,\"max\":30.5,\"people\":1,\"occupied\":true}"),
+                    kStart);
     fleet.TakeFrame("a", FramePayload(24, 32), kStart, kWall);
     fleet.TakeFrame("c", FramePayload(24, 32), kStart, kWall);
     ASSERT_EQ(fleet.size(), 2u) << "no room for a third";
@@ -100,7 +103,8 @@ TEST(Fleet, SensorsComeInNameOrderWithFramesOrStateAndGoQuietWhenOfflineOrSilent
 
 TEST(FleetIntake, CapsEachSensorsFramesAndIgnoresSensorsBeyondTheLimitSayingSoOnce) {
     std::vector<std::string> told;
-    FleetIntake intake(IntakeLimits{2, 10}, [&told](const std::string& line) { told.push_back(line); });
+    FleetIntake intake(IntakeLimits{2, 10},
+                       [&told](const std::string& line) { told.push_back(line); });
     // A flood of 1,000 frames in one second from one sensor, and a steady one from another.
     for (int i = 0; i < 1000; ++i)
         intake.Offer({"flood", SensorPart::FRAME}, std::string("x"), kStart + i * 1ms);
@@ -121,7 +125,8 @@ TEST(FleetIntake, CapsEachSensorsFramesAndIgnoresSensorsBeyondTheLimitSayingSoOn
     EXPECT_EQ(steady, 10u) << "a sensor at half the cap loses nothing";
     EXPECT_EQ(others, 1u) << "only the availability, which the viewer keeps for later";
     ASSERT_EQ(told.size(), 1u);
-    EXPECT_EQ(told[0], "more than 2 sensors; third and any others after it are not viewed (--max-sensors)");
+    EXPECT_EQ(told[0],
+              "more than 2 sensors; third and any others after it are not viewed (--max-sensors)");
 }
 
 TEST(TileLayout, TheLargestPicturesKeepTheirShape) {
@@ -147,7 +152,8 @@ TEST(TileLayout, TheLargestPicturesKeepTheirShape) {
         EXPECT_EQ(layout.columns, c.tileColumns) << c.count << " in " << c.columns;
         EXPECT_LE(layout.columns * layout.width, c.columns + 1);
         EXPECT_LE(layout.rows * layout.height, c.rows - 1);
-        const TilePicture picture = PictureIn(layout, c.shapes.turned && !c.shapes.upright, c.cells);
+        const TilePicture picture =
+            PictureIn(layout, c.shapes.turned && !c.shapes.upright, c.cells);
         const bool turned = c.shapes.turned && c.shapes.upright;
         const TilePicture shown = turned ? PictureIn(layout, true, c.cells) : picture;
         EXPECT_EQ(shown.pixelWidth, c.pictureWidth) << c.count << " in " << c.columns;
