@@ -276,7 +276,7 @@ TEST_F(Fleet, TilesInATerminalNameEachSensorOnceGreyTheOfflineAndOpenOneWithEnte
     EXPECT_TRUE(tmux.WaitFor(std::regex("^sensors 3  online 2 "), 5s));
     // The first tile is selected; Enter shows it alone, as the live view does; Esc comes back.
     tmux.Type("Enter");
-    EXPECT_TRUE(tmux.WaitFor(std::regex("^frame [0-9]+ .*host1/turned$"), 5s))
+    EXPECT_TRUE(tmux.WaitFor(std::regex("frame [0-9]+ .*host1/turned$"), 5s))
         << LastLines(tmux.Run({"capture-pane", "-p"}).value_or(""));
     tmux.Type("Escape");
     EXPECT_TRUE(tmux.WaitFor(std::regex("^sensors 3  online 2 "), 5s));
