@@ -9,8 +9,14 @@
 #include <poll.h>
 #include <sys/socket.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "mqtt/BrokerHost.hpp"
 
 namespace vz::heatmap {
 
@@ -29,18 +35,20 @@ std::string SystemReason(int error) {
     return text;
 }
 
-struct Addresses {
-    addrinfo* list = nullptr;
-    ~Addresses() {
-        if (list != nullptr) freeaddrinfo(list);
+// A non-blocking connection to one numeric address within kConnectTime; errno tells a failure.
+UniqueFd ConnectTo(const std::string& numeric, uint16_t port, int wakeFd, bool& woken) {
+    addrinfo hints{};
+    hints.ai_socktype = SOCK_STREAM;
+    hints.ai_flags = AI_NUMERICHOST | AI_NUMERICSERV;
+    addrinfo* found = nullptr;
+    if (getaddrinfo(numeric.c_str(), std::to_string(port).c_str(), &hints, &found) != 0) {
+        errno = EINVAL;
+        return UniqueFd();
     }
-};
-
-// A non-blocking connection to one address within kConnectTime; errno tells a failure.
-UniqueFd ConnectTo(const addrinfo& address, int wakeFd, bool& woken) {
-    UniqueFd fd(socket(address.ai_family, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
+    const std::unique_ptr<addrinfo, decltype(&freeaddrinfo)> owned(found, freeaddrinfo);
+    UniqueFd fd(socket(found->ai_family, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
     if (!fd) return fd;
-    if (connect(fd.get(), address.ai_addr, address.ai_addrlen) == 0) return fd;
+    if (connect(fd.get(), found->ai_addr, found->ai_addrlen) == 0) return fd;
     if (errno != EINPROGRESS) return UniqueFd();
     const Readiness ready = AwaitReady(fd.get(), POLLOUT, wakeFd, Clock::now() + kConnectTime);
     woken = ready == Readiness::WOKEN;
@@ -95,24 +103,32 @@ std::optional<LinkFault> BrokerLink::Open(const BrokerAddress& address, const Tl
     return Handshake(*tls, address.host, wakeFd, handshakeBy);
 }
 
+// Each address of the broker's name in turn, as a blocking client would: one that refuses
+// leads to the next. The fault says each address's reason when there are several: "REASON
+// (ADDRESS, ...), ...".
 std::optional<LinkFault> BrokerLink::ConnectTcp(const BrokerAddress& address, int wakeFd) {
-    addrinfo hints{};
-    hints.ai_family = AF_UNSPEC;
-    hints.ai_socktype = SOCK_STREAM;
-    Addresses found;
-    const std::string port = std::to_string(address.port);
-    if (const int code = getaddrinfo(address.host.c_str(), port.c_str(), &hints, &found.list)) {
-        return LinkFault{code == EAI_SYSTEM ? SystemReason(errno) : gai_strerror(code)};
-    }
-    int error = EHOSTUNREACH;
-    for (const addrinfo* at = found.list; at != nullptr; at = at->ai_next) {
+    const ResolvedHost resolved = ResolveBrokerHost(address.host);
+    std::vector<std::pair<std::string, std::string>> failures;  // reason, addresses
+    for (const std::string& numeric : resolved.addresses) {
         bool woken = false;
-        socket_ = ConnectTo(*at, wakeFd, woken);
+        socket_ = ConnectTo(numeric, address.port, wakeFd, woken);
         if (socket_) return std::nullopt;
-        error = errno;
-        if (woken) break;
+        const std::string reason = SystemReason(errno);
+        if (woken) return LinkFault{"stopped"};
+        const auto same = std::find_if(failures.begin(), failures.end(), [&](const auto& failure) {
+            return failure.first == reason;
+        });
+        if (same == failures.end()) {
+            failures.emplace_back(reason, numeric);
+        } else {
+            same->second += ", " + numeric;
+        }
     }
-    return LinkFault{SystemReason(error)};
+    if (resolved.addresses.size() == 1) return LinkFault{failures.front().first};
+    std::string told = resolved.failure;
+    for (const auto& [reason, addresses] : failures)
+        told += (told.empty() ? "" : ", ") + reason + " (" + addresses + ")";
+    return LinkFault{told};
 }
 
 std::optional<LinkFault> BrokerLink::Handshake(const TlsContext& tls, const std::string& host,

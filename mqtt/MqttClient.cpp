@@ -110,7 +110,7 @@ void MqttClient::Run() {
         }
         changed_.notify_all();
         if (refusal_) return;
-        NoteLoss(reason, fault && fault->tls);
+        NoteLoss(reason);
         if (!WaitToRetry(delay)) return;
         delay = std::min(delay * 2, kLongestRetry);
     }
@@ -149,14 +149,12 @@ std::string MqttClient::ReasonFor(int code) const {
     return AsPartOfLine(mosquitto_strerror(code));
 }
 
-// A loss is told once, however many retries fail; a TLS refusal among them is told too, once,
-// since it will not pass by itself.
-void MqttClient::NoteLoss(const std::string& reason, bool tls) {
+// A loss is told once, however many retries fail, unless its reason changes.
+void MqttClient::NoteLoss(const std::string& reason) {
     {
         std::lock_guard<std::mutex> lock(mutex_);
-        if (lossTold_ && !(tls && reason != lossReason_)) return;
-        lossTold_ = true;
-        lossReason_ = reason;
+        if (lossTold_ == reason) return;
+        lossTold_ = reason;
     }
     Tell(reason + "; retrying");
 }
@@ -225,7 +223,7 @@ void MqttClient::OnConnect(mosquitto*, void* self, int code) {
         }
         if (code == 0) {
             client.everConnected_ = true;
-            client.lossTold_ = false;
+            client.lossTold_.clear();
             // Up before the first answer is told, so that what is published next goes out.
             client.inFlight_ = 0;  // what was queued for the lost connection is gone with it
             client.up_ = true;

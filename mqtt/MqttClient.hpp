@@ -48,11 +48,13 @@ struct ClientHooks {
 constexpr size_t kLargestPayload = kMaxReplyBytes;
 
 // One connection to a broker, kept by a thread of its own, through a BrokerRelay that checks
-// what the broker sends: it connects, reconnects after a loss (1 s, doubling to 30 s; not
-// starting again at 1 s after a broker that broke the protocol), and tells each change once.
-// A TLS refusal of the first connection is a refusal; after a first success it is retried.
-// Publishing only hands the message to that thread, never waits on the network, and drops it while
-// the broker is away or while kMaxInFlight messages are still on their way.
+// what the broker sends: it connects (to each address of the broker's name in turn),
+// reconnects after a loss (1 s, doubling to 30 s; not starting again at 1 s after a broker that
+// broke the protocol), and tells each change once: connected, or a reason for retrying other
+// than the one told last. A TLS refusal of the first connection is a refusal; after a first
+// success it is retried. Publishing only hands the message to that thread, never waits on the
+// network, and drops it while the broker is away or while kMaxInFlight messages are still on
+// their way.
 class MqttClient {
 public:
     static constexpr int kMaxInFlight = 8;
@@ -85,7 +87,7 @@ private:
     int ConnectThroughRelay();
     int LoopWhileUp();
     bool WaitToRetry(std::chrono::seconds delay);  // false when stopped meanwhile
-    void NoteLoss(const std::string& reason, bool tls);
+    void NoteLoss(const std::string& reason);
     std::string ReasonFor(int code) const;
     void Tell(const std::string& what);
 
@@ -102,8 +104,7 @@ private:
     std::condition_variable changed_;
     bool answered_ = false;       // the first connection came, failed or was refused
     bool everConnected_ = false;  // guarded by mutex_
-    bool lossTold_ = false;       // the current loss has been told
-    std::string lossReason_;      // as it was told
+    std::string lossTold_;        // the reason last told of the current loss
     std::optional<std::string> refusal_;
     std::string lastError_;  // why the relay could not listen
     bool stopping_ = false;
