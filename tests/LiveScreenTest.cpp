@@ -107,13 +107,21 @@ TEST(LiveScreen, TheGridTheStatusAndTheLegendInPlace) {
     EXPECT_EQ(terminal.Shown(), InPlace(lines));
 }
 
-TEST(LiveScreen, BadRepliesAreCountedBeforeTheFirstFrame) {
+TEST(LiveScreen, BadRepliesAreCountedAtOnceBeforeTheFirstFrameAndAfter) {
     ScreenTerminal terminal(40, 120);
     LiveScreen screen(Controls(), CellLook{}, FrameRange(Range{}, false), terminal.slave);
     screen.ShowWaiting();
     EXPECT_EQ(terminal.Shown(), InPlace({"waiting for the first frame  (q quits)"}));
     screen.ShowSkipped(3);
     EXPECT_EQ(terminal.Shown(), InPlace({"waiting for the first frame  bad 3  (q quits)"}));
+    screen.Show(KnownFrame());
+    terminal.Shown();
+    // Without waiting for a frame that may never come.
+    screen.ShowSkipped(4);
+    std::vector<std::string> lines = testing_support::KnownLines();
+    lines.push_back("frame 7  0.0 fps  " + kFigures + "(r0 c5)  mean 27.8  bad 4");
+    lines.push_back(kLegend);
+    EXPECT_EQ(terminal.Shown(), InPlace(lines));
 }
 
 TEST(LiveScreen, NotesStandOnTheWaitingLineTooAndAfterTheFigures) {

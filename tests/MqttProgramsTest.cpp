@@ -506,6 +506,11 @@ TEST(MqttOptions, BadBrokerOptionsAreUsageErrors) {
          "--topic: every level of a topic needs a name (no empty level, no leading or trailing "
          "/): \"a//b\""},
         {{"--topic", "a"}, "--topic requires --publish"},
+        {{"--subscribe", "mqtt://h/t", "--max-fps", "0"},
+         "--max-fps wants a number from 0.01 to 10000, not '0'"},
+        {{"--subscribe", "mqtt://h/t", "--max-fps", "fast"},
+         "--max-fps wants a number from 0.01 to 10000, not 'fast'"},
+        {{"--max-fps", "5"}, "--max-fps requires --subscribe"},
         {{"--ha-discovery"}, "--ha-discovery requires --publish"},
         {{"--mqtt-user", "u"}, "the --mqtt- options want --publish or --subscribe"},
         {{"--publish", "mqtt://h", "--mqtt-cafile", "ca"},

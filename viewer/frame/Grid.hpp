@@ -27,8 +27,10 @@ struct Grid {
 size_t DrawnRows(Rotation rotation);
 size_t DrawnColumns(Rotation rotation);
 
-// The first 768 readings as the 32 x 24 sensor grid, flipped, then rotated.
-Grid Arrange(const std::vector<float>& readings, Flip flip, Rotation rotation);
+// The first 768 readings as the 32 x 24 sensor grid (or as shape gives them), flipped, then
+// rotated.
+Grid Arrange(const std::vector<float>& readings, Flip flip, Rotation rotation,
+             const GridShape& shape = GridShape{});
 
 // The next state of the mirror key: none, h, v, hv, and round again.
 Flip NextFlip(Flip flip);

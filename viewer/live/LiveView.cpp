@@ -79,6 +79,7 @@ void LiveView::TakeKeys() {
     if (state_.help != before.help) screen_.ShowHelp(state_.help);
     if (state_.snapshotAsked) WriteSnapshot();
     screen_.FollowWindow();
+    screen_.FollowRate();
 }
 
 void LiveView::WriteSnapshot() {
