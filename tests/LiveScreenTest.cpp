@@ -429,4 +429,12 @@ TEST(Keys, TheCursorShowsFirstThenMovesWithinThePictureAsTurned) {
     EXPECT_FALSE(state.cursor.shown) << "Esc only hides";
     Apply(Key::HELP, state);
     EXPECT_TRUE(state.help);
+    // A turned publisher's frame is 32 x 24 before any turn of the viewer's.
+    ViewState turned;
+    turned.shape = GridShape{32, 24};
+    for (int i = 0; i < 40; ++i) {
+        Apply(Key::RIGHT, turned);
+        Apply(Key::DOWN, turned);
+    }
+    EXPECT_EQ(turned.cursor, (CellCursor{31, 23, true})) << "kept within 32 x 24";
 }

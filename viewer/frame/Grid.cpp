@@ -35,19 +35,19 @@ void Turn(Rotation rotation, size_t rows, size_t columns, size_t& row, size_t& c
 
 }  // namespace
 
-size_t DrawnRows(Rotation rotation) {
-    return QuarterTurned(rotation) ? kSensorColumns : kSensorRows;
+size_t DrawnRows(Rotation rotation, const GridShape& shape) {
+    return QuarterTurned(rotation) ? shape.columns : shape.rows;
 }
 
-size_t DrawnColumns(Rotation rotation) {
-    return QuarterTurned(rotation) ? kSensorRows : kSensorColumns;
+size_t DrawnColumns(Rotation rotation, const GridShape& shape) {
+    return QuarterTurned(rotation) ? shape.rows : shape.columns;
 }
 
 Grid Arrange(const std::vector<float>& readings, Flip flip, Rotation rotation,
              const GridShape& shape) {
     Grid grid;
-    grid.rows = QuarterTurned(rotation) ? shape.columns : shape.rows;
-    grid.columns = QuarterTurned(rotation) ? shape.rows : shape.columns;
+    grid.rows = DrawnRows(rotation, shape);
+    grid.columns = DrawnColumns(rotation, shape);
     grid.cells.resize(shape.rows * shape.columns);
     const bool mirrorRows = flip == Flip::H || flip == Flip::HV;
     const bool upsideDown = flip == Flip::V || flip == Flip::HV;

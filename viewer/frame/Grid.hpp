@@ -22,10 +22,10 @@ struct Grid {
     float at(size_t row, size_t column) const { return cells[row * columns + column]; }
 };
 
-// The rows and the columns of the picture as drawn: the sensor's, or (at 90 and 270) the other
-// way round.
-size_t DrawnRows(Rotation rotation);
-size_t DrawnColumns(Rotation rotation);
+// The rows and the columns of the picture as drawn: the sensor's (or shape's), or (at 90 and
+// 270) the other way round.
+size_t DrawnRows(Rotation rotation, const GridShape& shape = GridShape{});
+size_t DrawnColumns(Rotation rotation, const GridShape& shape = GridShape{});
 
 // The first 768 readings as the 32 x 24 sensor grid (or as shape gives them), flipped, then
 // rotated.

@@ -66,6 +66,7 @@ void LiveView::TakeExtraStatus() {
 
 void LiveView::TakeKeys() {
     TakeExtraStatus();
+    state_.shape = screen_.Shown().shape;
     const ViewState before = state_;
     for (Key key : KeysIn(TypedKeys(input_)))
         Apply(key, state_);
