@@ -45,7 +45,7 @@ GridShape ShapeOf(const nlohmann::json& frame) {
 
 }  // namespace
 
-PublishedFrame PublishedFrameOf(const std::string& payload) {
+PayloadFrame PayloadFrameOf(const std::string& payload) {
     const nlohmann::json frame = nlohmann::json::parse(payload, nullptr, false);
     if (frame.is_discarded()) throw ReplyError("a published frame that is not JSON");
     if (!frame.is_object()) throw ReplyError("a published frame that is not a JSON object");
@@ -57,7 +57,7 @@ PublishedFrame PublishedFrameOf(const std::string& payload) {
         throw ReplyError("a published frame of " + std::to_string(found->size()) +
                          " readings instead of " + std::to_string(kFrameReadings));
     }
-    PublishedFrame published{ShapeOf(frame), {}};
+    PayloadFrame published{ShapeOf(frame), {}};
     published.readings.reserve(kFrameReadings);
     for (size_t i = 0; i < kFrameReadings; ++i)
         published.readings.push_back(ReadingAt((*found)[i], i));

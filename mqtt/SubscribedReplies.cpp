@@ -1,8 +1,8 @@
 #include "mqtt/SubscribedReplies.hpp"
 
 #include "mqtt/FramePayload.hpp"
+#include "mqtt/PrefixTopics.hpp"
 #include "mqtt/PublishDrawer.hpp"
-#include "mqtt/SensorTopics.hpp"
 #include "mqtt/TopicPrefix.hpp"
 #include "viewer/reply/Readings.hpp"
 
@@ -17,8 +17,8 @@ constexpr size_t kMostWaiting = 16;
 SubscribedReplies::SubscribedReplies(const SubscribeSettings& settings, WaitCheck keepWaiting)
     : settings_(settings),
       keepWaiting_(std::move(keepWaiting)),
-      subscriptions_{TopicOf(settings.prefix, SensorTopic::FRAME),
-                     TopicOf(settings.prefix, SensorTopic::AVAILABILITY)},
+      subscriptions_{TopicOf(settings.prefix, PrefixTopic::FRAME),
+                     TopicOf(settings.prefix, PrefixTopic::AVAILABILITY)},
       cap_(settings.maxFps) {
     if (settings_.broker.status != nullptr) settings_.broker.status->ExpectFrames();
     ClientHooks hooks;
@@ -35,13 +35,13 @@ SubscribedReplies::SubscribedReplies(const SubscribeSettings& settings, WaitChec
 
 void SubscribedReplies::OnMessage(const std::string& topic,
                                   const std::optional<std::string>& payload) {
-    switch (SensorTopicOf(settings_.prefix, topic)) {
-        case SensorTopic::AVAILABILITY:
+    switch (PrefixTopicOf(settings_.prefix, topic)) {
+        case PrefixTopic::AVAILABILITY:
             if (settings_.broker.status != nullptr) {
                 settings_.broker.status->SetPublisherOffline(payload && *payload == "offline");
             }
             return;
-        case SensorTopic::FRAME:
+        case PrefixTopic::FRAME:
             // Before anything is read of it, so that a flood costs little more than its bytes.
             if (!cap_.Take(IntakeCap::Clock::now())) return TellDropped();
             return Enqueue({payload, ""});
@@ -104,7 +104,7 @@ bool SubscribedReplies::Next(std::string& reply) {
         throw ReplyError("a published frame of over 1 MiB (" + std::to_string(kLargestPayload) +
                          " bytes)");
     }
-    PublishedFrame frame = PublishedFrameOf(*message.payload);
+    PayloadFrame frame = PayloadFrameOf(*message.payload);
     shape_ = frame.shape;
     reply = ReplyOf(frame.readings);
     if (settings_.broker.status != nullptr) settings_.broker.status->SetFrameSeen();

@@ -19,7 +19,7 @@ namespace vz::heatmap {
 
 // The frames another heatmap publishes, as replies: each message on PREFIX/frame becomes the
 // reply its readings would have come in, in the shape the publisher drew them (ShapeOfReply).
-// A message that is no such frame (see PublishedFrameOf; or over 1 MiB), or one on a topic
+// A message that is no such frame (see PayloadFrameOf; or over 1 MiB), or one on a topic
 // never subscribed, throws ReplyError from Next, for the loop to count and skip. The
 // publisher's PREFIX/availability goes to the status. At most settings.maxFps frames a second
 // are taken, the rest dropped unread; so are the oldest waiting when they come quicker than
