@@ -9,7 +9,7 @@
 #include "app/Keeping.hpp"
 #include "cli/Numbers.hpp"
 #include "cli/Switch.hpp"
-#include "server/ServeAddress.hpp"
+#include "server/http/ServeAddress.hpp"
 #include "viewer/live/Keys.hpp"
 #include "viewer/picture/Picture.hpp"
 #include "viewer/source/ReconnectingReplies.hpp"

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <stdexcept>
 
-#include "util/WholeFile.hpp"
+#include "util/WriteWholeFile.hpp"
 #include "viewer/keep/IsoTime.hpp"
 
 namespace vz::heatmap {
