@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "bench/SceneFigures.hpp"
+#include "bench/SceneGroups.hpp"
 
 namespace vz::heatmap {
 
@@ -37,7 +38,7 @@ std::vector<Parameter> Parameters() {
         {"stirCells",
          {0.1, 0.15, 0.3, 0.5},
          [](DetectSettings& s, double v) { s.stirCells = float(v); }},
-        {"stillSeconds", {60, 120, 300}, [](DetectSettings& s, double v) { s.stillSeconds = v; }},
+        {"seatSeconds", {5, 10, 20}, [](DetectSettings& s, double v) { s.seatSeconds = v; }},
         {"occupiedHoldSeconds",
          {0, 0.5, 1, 2},
          [](DetectSettings& s, double v) { s.occupiedHoldSeconds = v; }},
@@ -65,15 +66,17 @@ std::string Line(const char* name, double value, const std::vector<SceneFigures>
 
 }  // namespace
 
-std::string SweepTable(const std::string& dir, const std::vector<std::string>& scenes) {
+std::string SweepTable(const std::vector<SceneGroup>& groups) {
     std::string table;
     for (const Parameter& parameter : Parameters()) {
         for (double value : parameter.values) {
             DetectSettings settings;
             parameter.set(settings, value);
             std::vector<SceneFigures> figures;
-            for (const std::string& scene : scenes)
-                figures.push_back(MeasureScene(dir + "/" + scene, settings, false));
+            for (const SceneGroup& group : groups) {
+                for (SceneFigures& f : MeasureGroup(group, settings, false))
+                    figures.push_back(std::move(f));
+            }
             table += Line(parameter.name, value, figures);
         }
     }
