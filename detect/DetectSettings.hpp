@@ -81,7 +81,7 @@ struct DetectSettings {
     double settleSeconds = 20.0;
     // A warm area that neither looks like a person nor stirs is taken into the room after this
     // long: a monitor switched on, a seat just left, a lamp.
-    double seatSeconds = 10.0;
+    double seatSeconds = 3.0;
     // A person stays counted as long as they are there, however still. What looks like a
     // person but has not moved or stirred at all since it appeared is taken into the room
     // after this long: a person fidgets within two minutes, a warm thing never does.
