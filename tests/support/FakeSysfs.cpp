@@ -1,4 +1,4 @@
-#include "tests/FakeSysfs.hpp"
+#include "tests/support/FakeSysfs.hpp"
 
 #include <stdlib.h>
 

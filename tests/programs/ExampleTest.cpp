@@ -6,8 +6,8 @@
 #include <chrono>
 
 #include <Tavrel/SerialPort.hpp>
-#include "tests/FakeSysfs.hpp"
 #include "tests/support/ChildProcess.hpp"
+#include "tests/support/FakeSysfs.hpp"
 #include "tests/support/Pty.hpp"
 #include "tests/support/Sandbox.hpp"
 

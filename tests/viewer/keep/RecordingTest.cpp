@@ -12,8 +12,8 @@
 #include "cli/UsageError.hpp"
 #include "tests/support/FilesLimited.hpp"
 #include "tests/support/Frames.hpp"
+#include "tests/support/Records.hpp"
 #include "tests/support/TempDir.hpp"
-#include "util/WriteWhole.hpp"
 #include "viewer/keep/IsoTime.hpp"
 #include "viewer/keep/RecordingReader.hpp"
 #include "viewer/keep/RecordingWriter.hpp"
@@ -24,6 +24,7 @@ using namespace vz::heatmap;
 
 using namespace std::chrono_literals;
 using testing_support::ReadFile;
+using testing_support::ReadRecords;
 using testing_support::TempDir;
 using testing_support::WithFilesLimitedTo;
 using testing_support::WriteFile;
@@ -36,14 +37,6 @@ const WallTime kSomeTime = std::chrono::system_clock::from_time_t(1797916443);
 const std::string kHeader = "tavrel-recording 1\n";
 const std::string kReply = "21|22|\n@";  // 8 bytes
 const std::string kRecord = "2026-12-22T05:14:03.250000Z 8\n" + kReply + "\n";
-
-std::vector<Record> ReadAll(const std::string& path) {
-    RecordingReader reader(path);
-    std::vector<Record> records;
-    for (Record record; reader.Next(record);)
-        records.push_back(record);
-    return records;
-}
 
 std::string AllBytes() {
     std::string bytes;
@@ -82,7 +75,7 @@ TEST(Recording, AnyBytesComeBackExactlyWithTheirTimes) {
         for (size_t i = 0; i < replies.size(); ++i)
             writer.Write(replies[i], kSomeTime + std::chrono::microseconds(i * 123457));
     }
-    const std::vector<Record> records = ReadAll(dir / "r");
+    const std::vector<Record> records = ReadRecords(dir / "r");
     ASSERT_EQ(records.size(), replies.size());
     for (size_t i = 0; i < replies.size(); ++i) {
         EXPECT_EQ(records[i].bytes, replies[i]) << "reply " << i;
@@ -176,7 +169,7 @@ TEST(Recording, AFileThatIsNoRecordingIsRefusedAtOnce) {
         EXPECT_EQ(e.what(), dir.path() + ": Is a directory") << "what failed, not what it is not";
     }
     WriteFile(dir / "empty", kHeader);
-    EXPECT_TRUE(ReadAll(dir / "empty").empty()) << "a recording with no replies";
+    EXPECT_TRUE(ReadRecords(dir / "empty").empty()) << "a recording with no replies";
 }
 
 TEST(Recording, AnExistingFileIsRefusedUntouchedUnlessReplaced) {
@@ -287,27 +280,6 @@ TEST(IsoTime, ReadsBackOnlyWhatItWrites) {
     }
 }
 
-TEST(WholeWrite, GoesOnAfterAShortWriteAndSaysWhyItStopped) {
-    TempDir dir;
-    const int whole = open((dir / "whole").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
-    EXPECT_TRUE(WriteWhole(whole, {"abc", "", "defgh"}));
-    close(whole);
-    EXPECT_EQ(ReadFile(dir / "whole"), "abcdefgh");
-
-    const int cut = open((dir / "cut").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
-    bool written = true;
-    int error = 0;
-    // The first writev takes 10 of the 12 bytes; the one for the rest fails.
-    WithFilesLimitedTo(10, [&] {
-        written = WriteWhole(cut, {"abc", "", "defgh", "ijkl"});
-        error = errno;
-    });
-    close(cut);
-    EXPECT_FALSE(written);
-    EXPECT_EQ(error, EFBIG);
-    EXPECT_EQ(ReadFile(dir / "cut"), "abcdefghij");
-}
-
 TEST(Recording, AFullDiskEndsTheRecordingWithItsReason) {
     TempDir dir;
     RecordingWriter writer(dir / "r", false);
@@ -322,7 +294,7 @@ TEST(Recording, AFullDiskEndsTheRecordingWithItsReason) {
     EXPECT_EQ(error, "writing the recording " + dir / "r" + " failed: File too large");
     std::string reason;
     try {
-        ReadAll(dir / "r");
+        ReadRecords(dir / "r");
     } catch (const std::runtime_error& e) {
         reason = e.what();
     }

@@ -30,6 +30,7 @@ using namespace vz::heatmap;
 
 using namespace std::chrono_literals;
 using testing_support::Pty;
+using testing_support::RunPollLoop;
 
 namespace {
 

@@ -14,8 +14,8 @@
 #include <functional>
 #include <iostream>
 
-#include "tests/FakeSysfs.hpp"
 #include "tests/support/ChildProcess.hpp"
+#include "tests/support/FakeSysfs.hpp"
 #include "tests/support/TempDir.hpp"
 
 using namespace vz::heatmap;

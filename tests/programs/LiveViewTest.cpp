@@ -23,6 +23,7 @@
 #include "tests/support/Pty.hpp"
 #include "tests/support/TempDir.hpp"
 #include "tests/support/TurnedFrames.hpp"
+#include "tests/support/Wait.hpp"
 #include "viewer/frame/Grid.hpp"
 #include "viewer/reply/Reply.hpp"
 
@@ -307,9 +308,7 @@ TEST_F(LiveView, PauseHoldsTheFrameAndAsksForNothing) {
                    kStatus + "\\(r0 c2\\)  mean 27\\.8  bad 0  flip h  paused");
     tmux->Type("Space");
     ASSERT_TRUE(tmux->WaitFor(std::regex("  flip h$")));
-    const auto deadline = std::chrono::steady_clock::now() + 5s;
-    while (device.requests() < held + 3 && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(10ms);
+    testing_support::WaitFor([&] { return device.requests() >= held + 3; }, 5s);
     EXPECT_GE(device.requests(), held + 3) << "requests again after the pause";
     tmux->Type("q");
     ExpectShellScreen("exited 0");

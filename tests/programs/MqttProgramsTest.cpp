@@ -16,6 +16,7 @@
 #include "tests/support/Frames.hpp"
 #include "tests/support/Mosquitto.hpp"
 #include "tests/support/Pty.hpp"
+#include "tests/support/Wait.hpp"
 #include "viewer/frame/Palette.hpp"
 
 using namespace vz::heatmap;
@@ -28,20 +29,12 @@ using testing_support::Pty;
 using testing_support::ReadingsOf;
 using testing_support::RetainedPayload;
 using testing_support::Subscriber;
+using testing_support::WaitFor;
 using Clock = std::chrono::steady_clock;
 
 using testing_support::DigitsReply;
 
 namespace {
-
-bool WaitFor(const std::function<bool()>& condition, std::chrono::milliseconds limit) {
-    const auto deadline = Clock::now() + limit;
-    while (!condition()) {
-        if (Clock::now() > deadline) return false;
-        std::this_thread::sleep_for(10ms);
-    }
-    return true;
-}
 
 std::vector<float> ReadingsSent(const std::string& reply) {
     std::vector<float> readings;

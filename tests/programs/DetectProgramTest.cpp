@@ -8,21 +8,15 @@
 #include <vector>
 
 #include "tests/support/ChildProcess.hpp"
+#include "tests/support/Lines.hpp"
 
 using namespace std::chrono_literals;
 using testing_support::ChildProcess;
+using testing_support::Lines;
 using testing_support::Ran;
 using testing_support::RunProgram;
 
 namespace {
-
-std::vector<std::string> Lines(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);)
-        lines.push_back(line);
-    return lines;
-}
 
 // The last n comma-separated fields of line, as numbers.
 std::vector<long> LastFields(const std::string& line, size_t n) {

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include <Tavrel/SerialPort.hpp>
-#include "tests/SignalStorm.hpp"
 #include "tests/support/Pty.hpp"
+#include "tests/support/SignalStorm.hpp"
 
 using namespace vz::heatmap;
 

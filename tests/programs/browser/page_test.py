@@ -340,7 +340,8 @@ RING_PIXELS = """(() => {
 def check_persons(browser, heatmap):
     """heatmap --detect on the recorded scene of two people: the page rings each of them and
     says how many there are."""
-    scene = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "data", "people-2.rec")
+    scene = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "data",
+                         "people-2.rec")
     server, _ = serve_on_a_free_port([heatmap, "--replay", scene, "--speed", "4", "--detect"])
     try:
         tab = browser.open(server.url, WIDTH, HEIGHT)

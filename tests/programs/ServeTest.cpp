@@ -29,6 +29,7 @@
 #include "tests/support/FreePort.hpp"
 #include "tests/support/ProcessUsage.hpp"
 #include "tests/support/Pty.hpp"
+#include "tests/support/Wait.hpp"
 #include "viewer/frame/Palette.hpp"
 #include "viewer/reply/Reply.hpp"
 
@@ -42,6 +43,7 @@ using testing_support::ProcessUsage;
 using testing_support::Pty;
 using testing_support::ReadingsOf;
 using testing_support::UsageOf;
+using testing_support::WaitFor;
 using Clock = std::chrono::steady_clock;
 
 using testing_support::DigitsReply;
@@ -51,15 +53,6 @@ namespace {
 // A port nobody listens on just now (the kernel's pick for port 0).
 uint16_t FreePort() {
     return testing_support::FreeLoopbackPort();
-}
-
-bool WaitFor(const std::function<bool()>& condition, std::chrono::milliseconds limit) {
-    const auto deadline = Clock::now() + limit;
-    while (!condition()) {
-        if (Clock::now() > deadline) return false;
-        std::this_thread::sleep_for(10ms);
-    }
-    return true;
 }
 
 // heatmap -d PTY --serve 127.0.0.1:PORT on a free port, the test playing the device.

@@ -20,13 +20,14 @@
 #include <optional>
 #include <thread>
 
-#include "tests/FakeSysfs.hpp"
 #include "tests/support/ChildProcess.hpp"
+#include "tests/support/FakeSysfs.hpp"
 #include "tests/support/Frames.hpp"
 #include "tests/support/ProcessUsage.hpp"
 #include "tests/support/Pty.hpp"
 #include "tests/support/Sandbox.hpp"
 #include "tests/support/TempDir.hpp"
+#include "tests/support/Wait.hpp"
 
 using namespace vz::heatmap;
 
@@ -35,6 +36,7 @@ using testing_support::ChildProcess;
 using testing_support::KnownDrawing;
 using testing_support::KnownReply;
 using testing_support::Pty;
+using testing_support::WaitFor;
 
 namespace {
 
@@ -57,15 +59,6 @@ public:
 
 size_t LinesIn(const std::string& text) {
     return static_cast<size_t>(std::count(text.begin(), text.end(), '\n'));
-}
-
-bool WaitFor(const std::function<bool()>& done, std::chrono::milliseconds limit) {
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    while (!done()) {
-        if (std::chrono::steady_clock::now() >= deadline) return false;
-        std::this_thread::sleep_for(2ms);
-    }
-    return true;
 }
 
 bool Matches(const std::string& text, const std::string& pattern) {

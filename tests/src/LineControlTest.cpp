@@ -9,10 +9,10 @@
 #include <thread>
 
 #include <Tavrel/SerialPort.hpp>
-#include "tests/SignalStorm.hpp"
 #include "tests/support/Expect.hpp"
 #include "tests/support/IoctlRecorder.hpp"
 #include "tests/support/Pty.hpp"
+#include "tests/support/SignalStorm.hpp"
 
 using namespace vz::heatmap;
 

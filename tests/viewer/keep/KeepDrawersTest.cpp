@@ -17,6 +17,7 @@
 #include "tests/support/DecodedPng.hpp"
 #include "tests/support/FilesLimited.hpp"
 #include "tests/support/Frames.hpp"
+#include "tests/support/Lines.hpp"
 #include "tests/support/TempDir.hpp"
 #include "viewer/keep/CsvDrawer.hpp"
 #include "viewer/keep/IsoTime.hpp"
@@ -30,6 +31,7 @@ using namespace vz::heatmap;
 
 using namespace std::chrono_literals;
 using testing_support::DecodePng;
+using testing_support::Lines;
 using testing_support::ReadFile;
 using testing_support::TempDir;
 using testing_support::WriteFile;
@@ -61,14 +63,6 @@ std::vector<std::string> Fields(const std::string& line) {
         fields.push_back(field);
     if (!line.empty() && line.back() == ',') fields.push_back("");
     return fields;
-}
-
-std::vector<std::string> Lines(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);)
-        lines.push_back(line);
-    return lines;
 }
 
 // The colour of cell (r, c) in a picture at the default scale.

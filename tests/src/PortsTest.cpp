@@ -5,7 +5,7 @@
 
 #include <filesystem>
 
-#include "tests/FakeSysfs.hpp"
+#include "tests/support/FakeSysfs.hpp"
 
 using testing_support::FakeSysfs;
 using vz::Tavrel::ListPorts;

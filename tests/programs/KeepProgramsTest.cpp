@@ -24,7 +24,9 @@
 #include "tests/support/DecodedPng.hpp"
 #include "tests/support/Frames.hpp"
 #include "tests/support/Pty.hpp"
+#include "tests/support/Records.hpp"
 #include "tests/support/TempDir.hpp"
+#include "tests/support/Wait.hpp"
 #include "viewer/frame/Palette.hpp"
 #include "viewer/keep/RecordingReader.hpp"
 #include "viewer/reply/Reply.hpp"
@@ -36,6 +38,7 @@ using testing_support::ChildProcess;
 using testing_support::Pty;
 using testing_support::Ran;
 using testing_support::ReadFile;
+using testing_support::ReadRecords;
 using testing_support::RunProgram;
 using testing_support::TempDir;
 using testing_support::WriteFile;
@@ -46,14 +49,6 @@ namespace {
 Ran RecordDemo(const std::string& path, int frames) {
     return RunProgram(
         {HEATMAP_DEMO_PATH, "--fps", "0", "--frames", std::to_string(frames), "--record", path});
-}
-
-std::vector<Record> ReadRecords(const std::string& path) {
-    RecordingReader reader(path);
-    std::vector<Record> records;
-    for (Record record; reader.Next(record);)
-        records.push_back(record);
-    return records;
 }
 
 // Where each record begins in the file.
@@ -453,10 +448,8 @@ TEST(KeepPrograms, ASignalEndsAReplayWaitingForItsNextRecord) {
     WriteFile(dir / "gap", "tavrel-recording 1\n2026-12-22T05:14:03.000000Z" + record +
                                "2026-12-22T05:15:03.000000Z" + record);
     ChildProcess heatmap({HEATMAP_PATH, "--replay", dir / "gap", "--snapshot", dir / "last.png"});
-    const auto deadline = std::chrono::steady_clock::now() + 5s;
-    while (heatmap.Out().size() < testing_support::KnownDrawing().size() &&
-           std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(10ms);
+    testing_support::WaitFor(
+        [&] { return heatmap.Out().size() >= testing_support::KnownDrawing().size(); }, 5s);
     ASSERT_EQ(heatmap.Out(), testing_support::KnownDrawing());
     heatmap.Signal(SIGTERM);
     const std::optional<int> status = heatmap.WaitForExit(2s);
