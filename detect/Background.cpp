@@ -29,6 +29,7 @@ void Background::Restart(size_t rows, size_t cols) {
     started_ = false;
     rows_ = rows, cols_ = cols;
     mean_.assign(rows * cols, 0.0);
+    room_.assign(rows * cols, 0.0);
     recent_.assign(rows * cols, 0.0);
     previous_.assign(rows * cols, std::nanf(""));
     noise_ = 0;
@@ -49,7 +50,7 @@ void Background::Start(const std::vector<float>& cells) {
                 }
             }
             const size_t i = size_t(r) * cols_ + size_t(c);
-            mean_[i] = recent_[i] = around.empty() ? 0.0 : Share(around, settings_.roomShare);
+            mean_[i] = recent_[i] = room_[i] = around.empty() ? 0.0 : Share(around, settings_.roomShare);
         }
     }
     previous_ = cells;
@@ -78,12 +79,17 @@ void Background::Follow(const std::vector<float>& cells, const std::vector<bool>
         if (frozen[i]) continue;
         const double change = weight * (cells[i] - mean_[i]);
         mean_[i] += change;
+        room_[i] += weight * (cells[i] - room_[i]);
         drift += change;
         ++free;
     }
     if (free > 0) drift /= static_cast<double>(free);
     for (size_t i = 0; i < cells.size(); ++i) {
-        if (frozen[i]) mean_[i] += drift;
+        if (!frozen[i]) continue;
+        room_[i] += drift;
+        mean_[i] += drift;
+        // What was taken in under someone now (a seat they come back to) cools there unseen.
+        if (mean_[i] > room_[i]) mean_[i] += weight * (room_[i] - mean_[i]);
     }
     FollowNoise(cells, step);
 }

@@ -38,6 +38,7 @@ private:
     bool started_ = false;
     size_t rows_ = 0, cols_ = 0;
     std::vector<double> mean_;
+    std::vector<double> room_;  // the mean as it would be without what was absorbed
     std::vector<double> recent_;
     std::vector<float> previous_;  // the last frame, for the noise from frame to frame
     std::vector<float> changes_;   // reused

@@ -44,6 +44,8 @@ Detection Detector::Next(const Grid& grid, std::chrono::system_clock::time_point
         cols_ = grid.columns;
         Restart();
     }
+    // A grid whose readings do not fill it tells nothing.
+    if (grid.cells.size() != rows_ * cols_) return Tell(grid, now_);
     if (!first_) first_ = time;
     // A clock that steps back counts as no time passed; a long gap as longestStepSeconds.
     const double now = std::max(Seconds(time - *first_), now_);

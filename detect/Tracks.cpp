@@ -118,6 +118,9 @@ void Tracks::Follow(Track& track, WarmRegion region, double now, double step) {
     if (Distance(track.row, track.col, track.settledRow, track.settledCol) >= settings_.stirCells)
         track.stirred = now;
     if (LooksLikePerson(track.region)) track.lookedLike = now;
+    if (Distance(track.region.row, track.region.col, track.stayRow, track.stayCol) >=
+        settings_.moveCells)
+        Stay(track, now);
     PassDoor(track);
 }
 
@@ -177,8 +180,17 @@ void Tracks::Begin(WarmRegion region, double now) {
     track.confirmed = track.confirmed || track.seen >= settings_.persistFrames;
     if (LooksLikePerson(region)) track.lookedLike = now;
     track.region = std::move(region);
+    Stay(track, now);
     tracks_.push_back(std::move(track));
 }
+
+// Where a track's area is from now on, until it moves a cell away.
+void Tracks::Stay(Track& track, double now) {
+    track.stayRow = track.region.row;
+    track.stayCol = track.region.col;
+    track.stayed = now;
+}
+
 
 // Drops the tracks missed too long, remembering the people among them for a while.
 void Tracks::Drop(double now) {
@@ -205,10 +217,10 @@ void Tracks::Drop(double now) {
 
 bool Tracks::Absorbed(const Track& track, double now) const {
     if (track.missed > 0) return false;
-    // What does not look like a person and does not stir (a machine switched on, a seat just
-    // left, a lamp) is taken soon...
+    // What does not look like a person and stays within a cell (a machine switched on, a
+    // seat just left, a lamp) is taken soon...
     if (now - track.lookedLike >= settings_.seatSeconds &&
-        now - track.stirred >= settings_.seatSeconds)
+        now - track.stayed >= settings_.seatSeconds)
         return true;
     // ...what does, but has not moved or stirred at all since it appeared, later; a person,
     // once they stirred, never however still they sit.

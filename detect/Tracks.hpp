@@ -17,6 +17,8 @@ struct Track {
     float bornRow = 0, bornCol = 0;        // where it was first seen
     double born = 0, stirred = 0;          // when (seconds)
     double lookedLike = -1e300;            // when its area last looked like a person
+    float stayRow = 0, stayCol = 0;        // where its area has stayed within a cell...
+    double stayed = 0;                     // ...since then
     size_t seen = 0;                       // frames running in which it was seen
     size_t missed = 0;                     // frames running in which it was not
     bool confirmed = false;                // seen in persistFrames frames running, once
@@ -54,6 +56,7 @@ private:
     void Begin(WarmRegion region, double now);
     void Drop(double now);
     void PassDoor(Track& track);
+    static void Stay(Track& track, double now);
     bool Absorbed(const Track& track, double now) const;
     bool Counted(const Track& track) const;
     bool LooksLikePerson(const WarmRegion& region) const;

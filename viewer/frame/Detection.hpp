@@ -25,7 +25,7 @@ struct Detection {
     size_t people = 0;
     bool occupied = false;  // people > 0, held on briefly after the last one
     std::vector<Person> persons;
-    std::optional<DoorCounts> door;  // where a door is watched
+    std::optional<DoorCounts> door = std::nullopt;  // where a door is watched
 };
 
 }  // namespace vz::heatmap
