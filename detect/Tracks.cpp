@@ -61,7 +61,7 @@ void Tracks::Restart(size_t rows, size_t cols) {
     lost_.clear();
     rows_ = rows, cols_ = cols;
     started_ = false;
-    door_ = DoorCounts{};
+    // The door's totals run on from the start: a turned picture's door is the same door.
 }
 
 std::vector<size_t> Tracks::Update(std::vector<WarmRegion> regions, double now, double step) {
