@@ -33,6 +33,7 @@ PictureSettings PictureSettingsOf(const ViewerOptions& options) {
     settings.range = options.range;
     settings.rangeAuto = options.rangeAuto;
     settings.scale = options.scale;
+    settings.width = options.width;
     settings.smooth = options.smooth;
     return settings;
 }
@@ -42,7 +43,6 @@ LiveSettings LiveSettingsOf(const ViewerOptions& options) {
     settings.colour = options.colour;
     settings.range = options.range;
     settings.rangeAuto = options.rangeAuto;
-    settings.pixels.fill = options.fill;
     settings.pixels.smooth = options.smooth;
     settings.picture = PictureSettingsOf(options);
     return settings;

@@ -26,7 +26,6 @@ struct ViewerOptions {
 
     // The drawing.
     bool live = false;  // in place on the alternate screen
-    bool fill = false;  // the live view's colour as a picture that fills the window
     Flip flip = Flip::NONE;
     Rotation rotation = Rotation::R0;
     ColourMode colour = ColourMode::AUTO;
@@ -41,6 +40,7 @@ struct ViewerOptions {
     std::string snapshot;        // PNG of the last frame, or a pattern with --snapshot-every
     uint64_t snapshotEvery = 0;  // write every Nth frame to the pattern
     uint32_t scale = 20;         // picture pixels per reading
+    size_t width = 0;            // instead, pictures this many pixels wide; 0: by scale
     bool smooth = false;         // bilinear between cell centres
     std::string csv;             // append one line per frame; "-" for standard output
 

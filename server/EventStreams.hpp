@@ -12,15 +12,15 @@
 #include <vector>
 
 #include "server/FrameHub.hpp"
+#include "server/http/ServeLimits.hpp"
 
 namespace vz::heatmap {
 
-// How many /frames streams may be open at once, how many events one may fall behind (beside
-// the one on its way) before it loses the oldest, and how long one may take nothing before it
-// is dropped.
+// How many /frames streams may be open at once, and how many events one may fall behind
+// (beside the one on its way) before it loses the oldest; one that takes nothing for
+// kStalledClient is dropped.
 constexpr size_t kMaxStreams = 32;
 constexpr size_t kQueuedFrames = 4;
-constexpr std::chrono::seconds kStalledClient{5};
 
 // One place among the kMaxStreams; given back when it goes.
 class StreamTicket;

@@ -6,9 +6,9 @@
 #include <variant>
 
 #include "server/FrameHub.hpp"
-#include "server/HttpAnswer.hpp"
-#include "server/HttpRequest.hpp"
 #include "server/ServeSettings.hpp"
+#include "server/http/HttpAnswer.hpp"
+#include "server/http/HttpRequest.hpp"
 
 namespace vz::heatmap {
 

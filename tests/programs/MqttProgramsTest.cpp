@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "tests/support/ChildProcess.hpp"
+#include "tests/support/DebianHosts.hpp"
 #include "tests/support/DecodedPng.hpp"
 #include "tests/support/FrameJsonFields.hpp"
 #include "tests/support/Frames.hpp"
@@ -250,7 +251,7 @@ TEST(MqttPublish, ABrokerThatGoesAwayNeverHoldsUpTheSensorAndIsBackWithinTheBack
         << heatmap.Err();
     const auto lostAt = Clock::now();
     // The sensor's pace goes on: frames are asked for and drawn as before, also through the
-    // retries 1 and 3 s after the loss, which say nothing more.
+    // retries 1 and 3 s after the loss, which say their new reason once.
     const int answered = sensor.answered();
     const size_t drawn = heatmap.Out().size();
     EXPECT_TRUE(WaitFor(
@@ -265,9 +266,10 @@ TEST(MqttPublish, ABrokerThatGoesAwayNeverHoldsUpTheSensorAndIsBackWithinTheBack
     EXPECT_LT(Clock::now() - back, 5s);
     EXPECT_TRUE(after.WaitForMessages("t/away/frame", 3, 10s));
     const std::string err = heatmap.Err();
-    EXPECT_EQ(LinesHolding(err, "\n"), 3u) << err;
+    EXPECT_EQ(LinesHolding(err, "\n"), 4u) << err;
     EXPECT_EQ(err.rfind(ConnectedLine(broker), 0), 0u) << err;
     EXPECT_NE(err.find(lost), std::string::npos) << err;
+    EXPECT_EQ(LinesHolding(err, lost + "connection refused; retrying\n"), 1u) << err;
     EXPECT_EQ(err.substr(err.size() - ConnectedLine(broker).size()), ConnectedLine(broker));
 }
 
@@ -369,11 +371,12 @@ namespace {
 // heatmap --publish ARGS on a sensor of its own: refused (status 1, one line holding line, nothing
 // drawn) or still running with exactly the line given.
 void ExpectRefusedOrConnected(const std::string& how, const std::vector<std::string>& args,
-                              bool refused, const std::string& line) {
+                              bool refused, const std::string& line,
+                              const std::function<void()>& inChild = {}) {
     PtySensor sensor;
     std::vector<std::string> argv = {HEATMAP_PATH, "-d", sensor.path(), "--publish"};
     argv.insert(argv.end(), args.begin(), args.end());
-    ChildProcess heatmap(argv);
+    ChildProcess heatmap(argv, inChild);
     if (!refused) {
         EXPECT_TRUE(WaitFor([&] { return heatmap.Err() == line; }, 20s))
             << how << ": " << heatmap.Err();
@@ -444,6 +447,41 @@ TEST_F(CredentialBrokers, TheRightOnesConnect) {
                                   "viewer"});
     EXPECT_TRUE(WaitFor([&] { return fromEnvironment.Err() == ConnectedLine(passwords); }, 20s))
         << fromEnvironment.Err();
+}
+
+// With Debian's hosts file localhost is ::1 first, where these brokers do not listen: each of
+// its addresses is tried in turn, TLS still checks the name, and a retry says each address's
+// reason.
+TEST_F(CredentialBrokers, EveryAddressOfTheNameIsTriedInTurn) {
+    const testing_support::DebianHosts hosts("127.0.0.1\ttavrel-other-name\n");
+    if (const auto reason = hosts.Unavailable()) GTEST_SKIP() << *reason;
+    Mosquitto plain;
+    ASSERT_TRUE(plain.running());
+    const std::string nobody = std::to_string(testing_support::FreeLoopbackPort());
+    struct Case {
+        std::string how;
+        std::vector<std::string> args;
+        bool refused;
+        std::string line;
+    };
+    const Case cases[] = {
+        {"plain", {plain.Url("localhost")}, false, ConnectedLine(plain, "localhost")},
+        {"TLS",
+         {tls.Url("localhost"), "--mqtt-cafile", certificates.caFile},
+         false,
+         ConnectedLine(tls, "localhost")},
+        {"TLS, a name the certificate was not made for",
+         {tls.Url("tavrel-other-name"), "--mqtt-cafile", certificates.caFile},
+         true,
+         "certificate verify failed"},
+        {"nobody listening",
+         {"mqtt://localhost:" + nobody},
+         false,
+         "heatmap: broker localhost:" + nobody +
+             ": connection refused (::1, 127.0.0.1); retrying\n"},
+    };
+    for (const Case& c : cases)
+        ExpectRefusedOrConnected(c.how, c.args, c.refused, c.line, hosts.InChild());
 }
 
 TEST(MqttSubscribe, DrawsExactlyWhatThePublisherDrewAndSkipsWhatIsNoFrame) {

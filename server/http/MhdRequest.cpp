@@ -1,4 +1,4 @@
-#include "server/MhdRequest.hpp"
+#include "server/http/MhdRequest.hpp"
 
 namespace vz::heatmap {
 

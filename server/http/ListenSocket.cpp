@@ -1,4 +1,4 @@
-#include "server/ListenSocket.hpp"
+#include "server/http/ListenSocket.hpp"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>

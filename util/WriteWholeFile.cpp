@@ -1,4 +1,4 @@
-#include "util/WholeFile.hpp"
+#include "util/WriteWholeFile.hpp"
 
 #include <fcntl.h>
 #include <stdio.h>

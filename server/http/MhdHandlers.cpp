@@ -1,13 +1,16 @@
-#include "server/MhdHandlers.hpp"
+#include "server/http/MhdHandlers.hpp"
+
+#include <microhttpd.h>
 
 #include <cstring>
 #include <mutex>
+#include <optional>
 
-#include "server/MhdAnswer.hpp"
-#include "server/MhdRequest.hpp"
-#include "server/RequestGuard.hpp"
-#include "server/ServeLimits.hpp"
-#include "server/StreamAnswer.hpp"
+#include "server/http/MhdAnswer.hpp"
+#include "server/http/MhdRequest.hpp"
+#include "server/http/RequestGuard.hpp"
+#include "server/http/ServeLimits.hpp"
+#include "server/http/StreamAnswer.hpp"
 
 namespace vz::heatmap {
 
@@ -17,10 +20,9 @@ namespace {
 struct ConnectionState {
     size_t urlBytes = 0;
     bool handled = false;  // its one request has been seen
-    // A picture ordered while the connection waits, set aside.
+    // An answer made while the connection waits, set aside.
     std::mutex mutex;
-    bool pictureCame = false;
-    Pictures::Png picture;
+    std::optional<HttpAnswer> later;
 };
 
 ConnectionState& StateOf(MHD_Connection* connection) {
@@ -31,14 +33,14 @@ ConnectionState& StateOf(MHD_Connection* connection) {
 
 void NoteConnection(void* cls, MHD_Connection* connection, void** context,
                     MHD_ConnectionNotificationCode code) {
-    auto& parts = *static_cast<ServerParts*>(cls);
+    auto& handling = *static_cast<Handling*>(cls);
     if (code == MHD_CONNECTION_NOTIFY_STARTED) {
         *context = new ConnectionState;
         const MHD_ConnectionInfo* info =
             MHD_get_connection_info(connection, MHD_CONNECTION_INFO_CONNECTION_FD);
-        parts.deadlines.Started(connection, info->connect_fd);
+        handling.deadlines.Started(connection, info->connect_fd);
     } else {
-        parts.deadlines.Ended(connection);
+        handling.deadlines.Ended(connection);
         delete static_cast<ConnectionState*>(*context);
     }
 }
@@ -48,74 +50,62 @@ void* NoteUrl(void*, const char* url, MHD_Connection* connection) {
     return nullptr;
 }
 
-MHD_Result AnswerPicture(MHD_Connection* connection, const Pictures::Png& png) {
-    if (png) return QueueAnswer(connection, AnswerWith(png, "image/png"));
-    HttpAnswer busy = AnswerWithText(503, "too many pictures are being made; try again");
-    busy.headers.emplace_back("Retry-After", "1");
-    return QueueAnswer(connection, busy);
-}
-
-// A kept picture at once; otherwise the connection waits, set aside, until it is made.
-MHD_Result OrderPicture(MHD_Connection* connection, Pictures& pictures,
-                        const PictureWanted& wanted) {
-    if (const Pictures::Png kept = pictures.Kept(wanted.frame, wanted.scale)) {
-        return AnswerPicture(connection, kept);
-    }
+// The connection waits, set aside, until the answer is made; then the library asks again, and
+// it is answered.
+MHD_Result AnswerLater(MHD_Connection* connection, const LaterAnswer& answer) {
     ConnectionState& state = StateOf(connection);
-    const auto came = [&state, connection](const Pictures::Png& png) {
+    MHD_suspend_connection(connection);
+    answer.make([&state, connection](const HttpAnswer& made) {
         {
             std::lock_guard<std::mutex> lock(state.mutex);
-            state.pictureCame = true;
-            state.picture = png;
+            state.later = made;
         }
-        MHD_resume_connection(connection);  // the library asks again, and it is answered
-    };
-    MHD_suspend_connection(connection);
-    if (!pictures.Order(wanted.frame, wanted.scale, came)) came(nullptr);
+        MHD_resume_connection(connection);
+    });
     return MHD_YES;
 }
 
-MHD_Result AnswerRoute(MHD_Connection* connection, ServerParts& parts, const Route& route) {
-    if (const auto* answer = std::get_if<HttpAnswer>(&route)) {
+MHD_Result QueueReply(MHD_Connection* connection, const Reply& reply) {
+    if (const auto* answer = std::get_if<HttpAnswer>(&reply)) {
         return QueueAnswer(connection, *answer);
     }
-    if (std::holds_alternative<StreamWanted>(route)) {
-        return QueueEventStream(connection, parts.streams);
+    if (const auto* stream = std::get_if<EventStreamAnswer>(&reply)) {
+        return QueueEventStream(connection, *stream);
     }
-    return OrderPicture(connection, parts.pictures, std::get<PictureWanted>(route));
+    return AnswerLater(connection, std::get<LaterAnswer>(reply));
 }
 
 MHD_Result Answer(void* cls, MHD_Connection* connection, const char* path, const char* method,
                   const char* version, const char*, size_t* uploadBytes, void**) {
-    auto& parts = *static_cast<ServerParts*>(cls);
+    auto& handling = *static_cast<Handling*>(cls);
     ConnectionState& state = StateOf(connection);
     if (state.handled) {
         std::lock_guard<std::mutex> lock(state.mutex);
-        if (state.pictureCame) return AnswerPicture(connection, state.picture);
+        if (state.later) return QueueAnswer(connection, *state.later);
         *uploadBytes = 0;  // a body after its refusal: dropped
         return MHD_YES;
     }
     state.handled = true;
-    parts.deadlines.Ended(connection);
+    handling.deadlines.Ended(connection);
     const HttpRequest request = RequestOf(connection, method, path, version, state.urlBytes);
     if (const std::optional<HttpAnswer> refusal = GuardRequest(request)) {
         return QueueAnswer(connection, *refusal);
     }
-    return AnswerRoute(connection, parts, parts.routes.Of(request));
+    return QueueReply(connection, handling.site.Answer(request));
 }
 
 }  // namespace
 
-MHD_Daemon* StartDaemon(int listening, ServerParts& parts) {
+MHD_Daemon* StartDaemon(int listening, Handling& handling) {
     const unsigned flags = MHD_USE_INTERNAL_POLLING_THREAD | MHD_USE_EPOLL |
                            MHD_ALLOW_SUSPEND_RESUME | MHD_USE_SUPPRESS_DATE_NO_CLOCK;
     return MHD_start_daemon(
-        flags, 0, nullptr, nullptr, Answer, &parts, MHD_OPTION_LISTEN_SOCKET, listening,
+        flags, 0, nullptr, nullptr, Answer, &handling, MHD_OPTION_LISTEN_SOCKET, listening,
         MHD_OPTION_CONNECTION_MEMORY_LIMIT, kConnectionMemory, MHD_OPTION_CONNECTION_LIMIT,
         kMostConnections, MHD_OPTION_PER_IP_CONNECTION_LIMIT, kMostConnectionsPerAddress,
         MHD_OPTION_CONNECTION_TIMEOUT, static_cast<unsigned>(kStalledClient.count()),
-        MHD_OPTION_NOTIFY_CONNECTION, NoteConnection, &parts, MHD_OPTION_URI_LOG_CALLBACK, NoteUrl,
-        &parts, MHD_OPTION_STRICT_FOR_CLIENT, -1, MHD_OPTION_END);
+        MHD_OPTION_NOTIFY_CONNECTION, NoteConnection, &handling, MHD_OPTION_URI_LOG_CALLBACK,
+        NoteUrl, &handling, MHD_OPTION_STRICT_FOR_CLIENT, -1, MHD_OPTION_END);
 }
 
 }  // namespace vz::heatmap

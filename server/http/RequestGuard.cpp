@@ -1,7 +1,7 @@
-#include "server/RequestGuard.hpp"
+#include "server/http/RequestGuard.hpp"
 
-#include "server/HostCheck.hpp"
-#include "server/ServeLimits.hpp"
+#include "server/http/HostCheck.hpp"
+#include "server/http/ServeLimits.hpp"
 
 namespace vz::heatmap {
 

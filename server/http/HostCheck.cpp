@@ -1,10 +1,10 @@
-#include "server/HostCheck.hpp"
+#include "server/http/HostCheck.hpp"
 
 #include <algorithm>
 #include <cctype>
 #include <optional>
 
-#include "server/ServeAddress.hpp"
+#include "server/http/ServeAddress.hpp"
 
 namespace vz::heatmap {
 

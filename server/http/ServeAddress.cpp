@@ -1,4 +1,4 @@
-#include "server/ServeAddress.hpp"
+#include "server/http/ServeAddress.hpp"
 
 #include <arpa/inet.h>
 

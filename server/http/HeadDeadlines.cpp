@@ -1,4 +1,4 @@
-#include "server/HeadDeadlines.hpp"
+#include "server/http/HeadDeadlines.hpp"
 
 #include <sys/socket.h>
 

@@ -1,24 +1,24 @@
-#include "server/StreamAnswer.hpp"
+#include "server/http/StreamAnswer.hpp"
 
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <sys/socket.h>
 
 #include <atomic>
+#include <utility>
 
-#include "server/MhdAnswer.hpp"
+#include "server/http/MhdAnswer.hpp"
 
 namespace vz::heatmap {
 
 namespace {
 
 // One stream's answer, owned by its response, which the library frees once the connection
-// is done with it; the stream's place goes back then.
+// is done with it; what the stream holds goes then.
 struct Stream {
-    Stream(EventStreams& all, std::shared_ptr<StreamTicket> place, MHD_Connection* on)
-        : streams(all), ticket(std::move(place)), connection(on) {}
-    EventStreams& streams;
-    const std::shared_ptr<StreamTicket> ticket;
+    Stream(EventStreamAnswer answer, MHD_Connection* on)
+        : stream(std::move(answer)), connection(on) {}
+    const EventStreamAnswer stream;
     MHD_Connection* const connection;
     bool started = false;  // the library's thread's own
     std::atomic<bool> ended{false};
@@ -43,7 +43,7 @@ ssize_t StreamBody(void* context, uint64_t, char*, size_t) {
     const int socket =
         MHD_get_connection_info(stream.connection, MHD_CONNECTION_INFO_CONNECTION_FD)->connect_fd;
     SendAtOnce(socket);
-    stream.streams.Start(*stream.ticket, socket, [&stream](uint64_t) {
+    stream.stream.start(socket, [&stream] {
         stream.ended = true;
         MHD_resume_connection(stream.connection);  // stream may be gone once this returns
     });
@@ -56,15 +56,8 @@ void FreeStream(void* context) {
 
 }  // namespace
 
-MHD_Result QueueEventStream(MHD_Connection* connection, EventStreams& streams) {
-    std::shared_ptr<StreamTicket> ticket = streams.Reserve();
-    if (!ticket) {
-        HttpAnswer refusal =
-            AnswerWithText(503, std::to_string(kMaxStreams) + " frame streams are open already");
-        refusal.headers.emplace_back("Retry-After", "5");
-        return QueueAnswer(connection, refusal);
-    }
-    auto* stream = new Stream(streams, std::move(ticket), connection);
+MHD_Result QueueEventStream(MHD_Connection* connection, const EventStreamAnswer& answer) {
+    auto* stream = new Stream(answer, connection);
     MHD_Response* response =
         MHD_create_response_from_callback(MHD_SIZE_UNKNOWN, 1024, StreamBody, stream, FreeStream);
     if (response == nullptr) delete stream;

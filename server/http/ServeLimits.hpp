@@ -12,6 +12,9 @@ constexpr size_t kLongestHeaderLine = 8192;
 constexpr size_t kLargestHead = 16 * 1024;
 constexpr size_t kMostHeadLines = 100;
 constexpr std::chrono::seconds kHeadDeadline{5};
+// How long a client may take nothing of what waits for it (an answer, its stream's events)
+// before it is dropped.
+constexpr std::chrono::seconds kStalledClient{5};
 
 // The memory each connection works in (its request head, the start of its answer): a head
 // too large for it is refused by the HTTP library itself, with 431 or 414.

@@ -1,4 +1,4 @@
-#include "server/HttpRequest.hpp"
+#include "server/http/HttpRequest.hpp"
 
 #include <strings.h>
 

@@ -1,4 +1,4 @@
-#include "server/HttpAnswer.hpp"
+#include "server/http/HttpAnswer.hpp"
 
 namespace vz::heatmap {
 

@@ -2,7 +2,7 @@
 
 #include <microhttpd.h>
 
-#include "server/HttpAnswer.hpp"
+#include "server/http/HttpAnswer.hpp"
 
 namespace vz::heatmap {
 

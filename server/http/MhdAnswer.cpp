@@ -1,4 +1,4 @@
-#include "server/MhdAnswer.hpp"
+#include "server/http/MhdAnswer.hpp"
 
 #include <algorithm>
 

@@ -2,8 +2,8 @@
 
 #include <optional>
 
-#include "server/HttpAnswer.hpp"
-#include "server/HttpRequest.hpp"
+#include "server/http/HttpAnswer.hpp"
+#include "server/http/HttpRequest.hpp"
 
 namespace vz::heatmap {
 

@@ -2,7 +2,7 @@
 
 #include <microhttpd.h>
 
-#include "server/HttpRequest.hpp"
+#include "server/http/HttpRequest.hpp"
 
 namespace vz::heatmap {
 
