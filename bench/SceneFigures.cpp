@@ -32,8 +32,8 @@ void TakeDoor(SceneFigures& f, const DoorCounts& door, const TrueFrame& frame, b
     const size_t most = std::max(off(door.entered, frame.entered), off(door.left, frame.left));
     f.mostDoorOff = std::max(f.mostDoorOff, most);
     if (show && most > 0) {
-        std::printf("%s %6.2f s: in %zu out %zu, truly in %zu out %zu\n", f.name.c_str(),
-                    f.seconds, door.entered, door.left, frame.entered, frame.left);
+        std::printf("%s %6.2f s: in %zu out %zu, truly in %zu out %zu\n", f.name.c_str(), f.seconds,
+                    door.entered, door.left, frame.entered, frame.left);
     }
 }
 
@@ -95,20 +95,21 @@ std::string SceneLine(const SceneFigures& f) {
     const double longest =
         f.entryDelays.empty() ? 0 : *std::max_element(f.entryDelays.begin(), f.entryDelays.end());
     char entry[40] = "-";
-    if (!f.entryDelays.empty()) std::snprintf(entry, sizeof entry, "%4.2f s, %4.2f s", mean, longest);
+    if (!f.entryDelays.empty())
+        std::snprintf(entry, sizeof entry, "%4.2f s, %4.2f s", mean, longest);
     char door[64] = "";
     if (f.door) {
         std::snprintf(door, sizeof door, "  %zu, %zu (%zu, %zu; %zu)", f.entered, f.left,
                       f.trueEntered, f.trueLeft, f.mostDoorOff);
     }
     char line[320];
-    std::snprintf(line, sizeof line,
-                  "%-16s %7zu %4.0f  %-9s %5.3f  %-9s %3zu (%5.1f s)    %-15s    %4.2f s%s\n",
-                  f.name.c_str(), f.frames, (f.frames - 1) / std::max(f.seconds, 1e-9),
-                  Percent(f.exact, f.frames).c_str(),
-                  static_cast<double>(f.absoluteErrors) / static_cast<double>(std::max<size_t>(f.frames, 1)),
-                  Percent(f.occupiedRight, f.frames).c_str(), f.falsePresences,
-                  f.longestFalseSeconds, entry, f.longestExitSeconds, door);
+    std::snprintf(
+        line, sizeof line,
+        "%-16s %7zu %4.0f  %-9s %5.3f  %-9s %3zu (%5.1f s)    %-15s    %4.2f s%s\n", f.name.c_str(),
+        f.frames, (f.frames - 1) / std::max(f.seconds, 1e-9), Percent(f.exact, f.frames).c_str(),
+        static_cast<double>(f.absoluteErrors) / static_cast<double>(std::max<size_t>(f.frames, 1)),
+        Percent(f.occupiedRight, f.frames).c_str(), f.falsePresences, f.longestFalseSeconds, entry,
+        f.longestExitSeconds, door);
     return line;
 }
 
@@ -135,7 +136,8 @@ SceneFigures MeasureFrames(const std::string& name, const TrueFrames& frames,
         if (show && (d.people != count || d.occupied != (count > 0))) {
             std::string at;
             for (const Person& p : d.persons)
-                at += " (" + std::to_string(p.row).substr(0, 5) + ", " + std::to_string(p.col).substr(0, 5) + ")";
+                at += " (" + std::to_string(p.row).substr(0, 5) + ", " +
+                      std::to_string(p.col).substr(0, 5) + ")";
             std::printf("%s %6.2f s: %zu people (occupied %d), truly %zu:%s\n", f.name.c_str(),
                         f.seconds, d.people, d.occupied ? 1 : 0, count, at.c_str());
         }

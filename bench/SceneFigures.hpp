@@ -16,11 +16,11 @@ namespace vz::heatmap {
 struct SceneFigures {
     std::string name;
     size_t frames = 0;
-    double seconds = 0;        // from the first frame to the last
-    size_t exact = 0;          // frames whose count was the true one
-    size_t occupiedRight = 0;  // frames whose occupied was (true count > 0)
-    size_t absoluteErrors = 0; // |count - true count| over all frames
-    bool empty = true;         // nobody in view in any frame
+    double seconds = 0;         // from the first frame to the last
+    size_t exact = 0;           // frames whose count was the true one
+    size_t occupiedRight = 0;   // frames whose occupied was (true count > 0)
+    size_t absoluteErrors = 0;  // |count - true count| over all frames
+    bool empty = true;          // nobody in view in any frame
     // Times occupied came on while nobody was there, after the first seconds; the longest.
     size_t falsePresences = 0;
     double longestFalseSeconds = 0;

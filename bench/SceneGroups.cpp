@@ -11,7 +11,8 @@ constexpr double kPathsFps = 4;
 
 SceneGroup Recorded(const std::string& dir) {
     SceneGroup group{"today's scenes (" + dir + ")", {}};
-    for (const char* name : {"people-0", "people-1", "people-2", "people-3", "people-4", "sitting"}) {
+    for (const char* name :
+         {"people-0", "people-1", "people-2", "people-3", "people-4", "sitting"}) {
         const std::string path = dir + "/" + name;
         group.scenes.push_back({name, [path](const DetectSettings& settings, bool show) {
                                     return MeasureScene(path, settings, show);
@@ -25,7 +26,8 @@ SceneGroup FromPaths(const std::string& file) {
     for (const PathsSequence& sequence : ReadPaths(file)) {
         const PeoplePlan plan = PlanFromPaths(sequence);
         group.scenes.push_back(
-            {sequence.name, [plan, name = sequence.name](const DetectSettings& settings, bool show) {
+            {sequence.name,
+             [plan, name = sequence.name](const DetectSettings& settings, bool show) {
                  return MeasurePlan(name, plan, kPathsFps, plan.cycleSeconds, settings, show);
              }});
     }
@@ -38,7 +40,8 @@ SceneGroup Doors() {
         group.scenes.push_back({"door " + std::to_string(int(fps)) + " fps",
                                 [fps](DetectSettings settings, bool show) {
                                     settings.door = DoorEdge::TOP;
-                                    return MeasurePlan("door", DoorPlan(), fps, 115, settings, show);
+                                    return MeasurePlan("door", DoorPlan(), fps, 115, settings,
+                                                       show);
                                 }});
     }
     return group;

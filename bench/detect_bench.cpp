@@ -18,9 +18,12 @@ int main(int argc, char** argv) {
     bool show = false, sweep = false;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
-        if (arg == "--show") show = true;
-        else if (arg == "--sweep") sweep = true;
-        else files.push_back(arg);
+        if (arg == "--show")
+            show = true;
+        else if (arg == "--sweep")
+            sweep = true;
+        else
+            files.push_back(arg);
     }
     if (files.empty() || (show && sweep)) {
         std::fprintf(stderr, "usage: detect-bench DIR [PATHS.json...] [--show | --sweep]\n");

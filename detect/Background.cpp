@@ -50,7 +50,8 @@ void Background::Start(const std::vector<float>& cells) {
                 }
             }
             const size_t i = size_t(r) * cols_ + size_t(c);
-            mean_[i] = recent_[i] = room_[i] = around.empty() ? 0.0 : Share(around, settings_.roomShare);
+            mean_[i] = recent_[i] = room_[i] =
+                around.empty() ? 0.0 : Share(around, settings_.roomShare);
         }
     }
     previous_ = cells;

@@ -8,8 +8,8 @@ namespace vz::heatmap {
 enum class DoorEdge { NONE, TOP, BOTTOM, LEFT, RIGHT };
 
 // Everything the detector decides by, each fact once. Times are in seconds of the frames' own
-// clock, so that they hold at any frame rate; the defaults come from the recorded scenes'
-// figures (docs/detection.md).
+// clock, so that they hold at any frame rate; the defaults come from the figures on the
+// recorded scenes and the training paths (docs/detection.md).
 struct DetectSettings {
     // A cell is warm when it stands this many degrees above its background at least: a person
     // seen from above is 5 to 12 degrees over a room, a sensor's noise a few tenths.
@@ -67,10 +67,11 @@ struct DetectSettings {
     float inheritCells = 2.5f;
     double inheritSeconds = 5.0;
 
-    // A warm area counts once it came in at the edge of the view, has moved this far from
-    // where it appeared, or looks like a person: people walk into view, or were there from the
-    // start, or were lost a moment under someone walking past; lamps and monitors are switched
-    // on where they stand and are flat.
+    // A warm area counts once it has looked like a person (below): people walk into view, or
+    // were there from the start, or were lost a moment under someone walking past; lamps and
+    // monitors are switched on where they stand and are flat. Within this far of where it
+    // appeared it has not moved (and may be taken into the room), within this far of where it
+    // stood for a while it stays.
     float moveCells = 1.0f;
     // What is at the edge in the first this many seconds was there, and did not come in.
     double startSeconds = 2.0;
@@ -79,8 +80,9 @@ struct DetectSettings {
     // of a cell for a few seconds, the noise by a few hundredths.
     float stirCells = 0.15f;
     double settleSeconds = 20.0;
-    // A warm area that neither looks like a person nor stirs is taken into the room after this
-    // long: a monitor switched on, a seat just left, a lamp.
+    // A warm area that has neither looked like a person nor moved a cell for this long is taken
+    // into the room: a monitor switched on, a seat just left, a lamp. A person looks like one
+    // within a frame or two whenever they are in full view.
     double seatSeconds = 3.0;
     // A person stays counted as long as they are there, however still. What looks like a
     // person but has not moved or stirred at all since it appeared is taken into the room

@@ -45,11 +45,16 @@ std::vector<size_t> Match(const std::vector<Track>& tracks, const std::vector<Wa
 
 unsigned DoorBit(DoorEdge door) {
     switch (door) {
-        case DoorEdge::TOP: return TOP_EDGE;
-        case DoorEdge::BOTTOM: return BOTTOM_EDGE;
-        case DoorEdge::LEFT: return LEFT_EDGE;
-        case DoorEdge::RIGHT: return RIGHT_EDGE;
-        case DoorEdge::NONE: break;
+        case DoorEdge::TOP:
+            return TOP_EDGE;
+        case DoorEdge::BOTTOM:
+            return BOTTOM_EDGE;
+        case DoorEdge::LEFT:
+            return LEFT_EDGE;
+        case DoorEdge::RIGHT:
+            return RIGHT_EDGE;
+        case DoorEdge::NONE:
+            break;
     }
     return 0;
 }
@@ -136,11 +141,16 @@ void Tracks::PassDoor(Track& track) {
 // How far inside the door a centre is, in cells from the edge of the view.
 float Tracks::DepthInside(float row, float col) const {
     switch (settings_.door) {
-        case DoorEdge::TOP: return row + 0.5f;
-        case DoorEdge::BOTTOM: return float(rows_) - 0.5f - row;
-        case DoorEdge::LEFT: return col + 0.5f;
-        case DoorEdge::RIGHT: return float(cols_) - 0.5f - col;
-        case DoorEdge::NONE: break;
+        case DoorEdge::TOP:
+            return row + 0.5f;
+        case DoorEdge::BOTTOM:
+            return float(rows_) - 0.5f - row;
+        case DoorEdge::LEFT:
+            return col + 0.5f;
+        case DoorEdge::RIGHT:
+            return float(cols_) - 0.5f - col;
+        case DoorEdge::NONE:
+            break;
     }
     return 1e9f;
 }
@@ -149,9 +159,8 @@ bool Tracks::LooksLikePerson(const WarmRegion& region) const {
     return region.peak >= settings_.personPeak && region.peak - region.mean >= settings_.roundTop;
 }
 
-
-// A new region: a person coming in at the edge, one lost a moment ago nearby, or something
-// that has yet to show that it moves.
+// A new region: a person coming in at the edge, one there from the start, one lost a moment
+// ago nearby, or something that has yet to show that it looks like a person.
 void Tracks::Begin(WarmRegion region, double now) {
     Track track;
     track.row = track.bornRow = track.settledRow = region.row;
@@ -190,7 +199,6 @@ void Tracks::Stay(Track& track, double now) {
     track.stayCol = track.region.col;
     track.stayed = now;
 }
-
 
 // Drops the tracks missed too long, remembering the people among them for a while.
 void Tracks::Drop(double now) {

@@ -9,10 +9,10 @@ namespace vz::heatmap {
 
 namespace {
 
-constexpr double kLinkCells = 4;      // a person's middle moves less between labelled frames
-constexpr double kSeatCells = 1;      // one who stays within this of a place...
-constexpr double kSeatSeconds = 20;   // ...for this long sat there
-constexpr double kDeskCells = 3.5;    // from a sitter's middle to their machine's
+constexpr double kLinkCells = 4;         // a person's middle moves less between labelled frames
+constexpr double kSeatCells = 1;         // one who stays within this of a place...
+constexpr double kSeatSeconds = 20;      // ...for this long sat there
+constexpr double kDeskCells = 3.5;       // from a sitter's middle to their machine's
 constexpr double kSwitchedOnAfter = 30;  // the longest sitter's machine: seconds into the sitting
 constexpr double kWarmingSeconds = 20;
 constexpr int kRows = 24, kColumns = 32;
@@ -55,14 +55,15 @@ std::vector<Walker> Link(const PathsSequence& sequence) {
                 now.push_back(walkers.size());
                 walkers.push_back(Walker{{}, kWarmths[walkers.size() % std::size(kWarmths)], {}});
             }
-            walkers[walkerOf[p]].path.push_back({double(k) * dt, people[p].first, people[p].second});
+            walkers[walkerOf[p]].path.push_back(
+                {double(k) * dt, people[p].first, people[p].second});
         }
         last = now;
     }
     // Each stays to the next labelled frame, where the count may change.
     for (Walker& walker : walkers)
-        walker.path.push_back({walker.path.back().time + dt * 0.999, walker.path.back().row,
-                               walker.path.back().col});
+        walker.path.push_back(
+            {walker.path.back().time + dt * 0.999, walker.path.back().row, walker.path.back().col});
     return walkers;
 }
 
@@ -91,11 +92,13 @@ bool PlaceMachine(const Seat& seat, const std::vector<Seat>& seats, Machine& mac
     for (const auto& side : kSides) {
         const double row = seat.row + side[0] * kDeskCells, col = seat.col + side[1] * kDeskCells;
         const size_t rows = side[0] != 0 ? 2 : 3, cols = side[0] != 0 ? 3 : 2;
-        const double top = std::round(row - (rows - 1) / 2.0), left = std::round(col - (cols - 1) / 2.0);
+        const double top = std::round(row - (rows - 1) / 2.0),
+                     left = std::round(col - (cols - 1) / 2.0);
         if (top < 0 || left < 0 || top + rows > kRows || left + cols > kColumns) continue;
         double nearest = 1e9;
         for (const Seat& other : seats) {
-            if (&other != &seat) nearest = std::min(nearest, Distance(row, col, other.row, other.col));
+            if (&other != &seat)
+                nearest = std::min(nearest, Distance(row, col, other.row, other.col));
         }
         if (nearest <= best) continue;
         best = nearest;
@@ -108,9 +111,9 @@ std::vector<Machine> Desks(const std::vector<Walker>& walkers) {
     std::vector<Seat> seats;
     for (const Walker& walker : walkers)
         seats.insert(seats.end(), walker.seats.begin(), walker.seats.end());
-    const auto longest = std::max_element(seats.begin(), seats.end(), [](const Seat& a, const Seat& b) {
-        return a.to - a.from < b.to - b.from;
-    });
+    const auto longest = std::max_element(
+        seats.begin(), seats.end(),
+        [](const Seat& a, const Seat& b) { return a.to - a.from < b.to - b.from; });
     std::vector<Machine> machines;
     for (const Seat& seat : seats) {
         Machine m{0, 0, 0, 0, 0};

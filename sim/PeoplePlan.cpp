@@ -97,7 +97,8 @@ PeoplePlan DoorPlan() {
     Sit(sitter, 80);
     sitter.path.push_back({85, 5, 9});
     sitter.path.push_back({89, -3, 9});
-    const Walker turnsBack{{{12, -3, 20}, {14.5, 1.2, 20}, {16, 1.2, 20}, {18.5, -3, 20}}, 6.5f, {}};
+    const Walker turnsBack{
+        {{12, -3, 20}, {14.5, 1.2, 20}, {16, 1.2, 20}, {18.5, -3, 20}}, 6.5f, {}};
     const Walker inAndOut{{{24, -3, 24}, {28, 5, 24}, {29, 5, 24}, {33, -3, 24}}, 8.0f, {}};
     Walker left{{{40, -3, 14}, {45, 7, 14}, {47, 10, 4}}, 7.5f, {}};
     Walker right{{{40, -3, 17.5}, {45, 7, 17.5}, {47, 10, 26}}, 6.0f, {}};

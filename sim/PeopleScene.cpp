@@ -10,10 +10,10 @@ namespace {
 constexpr int kColumns = 32;
 constexpr int kRows = 24;
 
-constexpr float kNoise = 0.25f;            // standard deviation of a reading
-constexpr float kPattern = 0.3f;           // the fixed offsets lie within this of 0
-constexpr double kDrift = 0.8;             // degrees the whole room swings, up and down...
-constexpr double kDriftSeconds = 600;      // ...over this long
+constexpr float kNoise = 0.25f;        // standard deviation of a reading
+constexpr float kPattern = 0.3f;       // the fixed offsets lie within this of 0
+constexpr double kDrift = 0.8;         // degrees the whole room swings, up and down...
+constexpr double kDriftSeconds = 600;  // ...over this long
 constexpr float kFlashWarmth = 5;
 constexpr float kSeatWarmth = 3;            // a seat just left is this much warmer...
 constexpr double kSeatCoolingSeconds = 60;  // ...cooling with this time constant
@@ -80,7 +80,8 @@ float PeopleScene::Room(size_t row, size_t col, double t) const {
                   static_cast<float>(kDrift * std::sin(2 * M_PI * t / kDriftSeconds));
     for (const Machine& m : plan_.machines) {
         if (t < m.on || !InBlock(row, col, m.top, m.left, m.rows, m.cols)) continue;
-        value += static_cast<float>(m.warmth * (m.warming > 0 ? std::min(1.0, (t - m.on) / m.warming) : 1.0));
+        value += static_cast<float>(m.warmth *
+                                    (m.warming > 0 ? std::min(1.0, (t - m.on) / m.warming) : 1.0));
     }
     if (flashRow_ >= 0 && InBlock(row, col, size_t(flashRow_), size_t(flashCol_), 2, 2))
         value += kFlashWarmth;

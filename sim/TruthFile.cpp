@@ -42,8 +42,8 @@ void TruthFile::Write(uint64_t frame, size_t people) {
 }
 
 void TruthFile::Write(uint64_t frame, size_t people, size_t entered, size_t left) {
-    WriteLine(std::to_string(frame) + ',' + std::to_string(people) + ',' +
-              std::to_string(entered) + ',' + std::to_string(left) + '\n');
+    WriteLine(std::to_string(frame) + ',' + std::to_string(people) + ',' + std::to_string(entered) +
+              ',' + std::to_string(left) + '\n');
 }
 
 void TruthFile::WriteLine(const std::string& line) {

@@ -13,10 +13,10 @@ namespace vz::heatmap {
 //   1,0
 //   2,1
 // frame counting from 1 as heatmap does; for a scene with a door, "frame,people,entered,left",
-// the last two the running totals of who came in and went out through it. Each line is written out at once, so that a scene
-// stopped at any moment leaves the truth of every frame served. The file is made beside its
-// name and takes it with the first frame, so a scene that served none leaves what was there; a
-// name that is not a plain file (a FIFO) is written into as it is.
+// the last two the running totals of who came in and went out through it. Each line is written out
+// at once, so that a scene stopped at any moment leaves the truth of every frame served. The file
+// is made beside its name and takes it with the first frame, so a scene that served none leaves
+// what was there; a name that is not a plain file (a FIFO) is written into as it is.
 class TruthFile {
 public:
     // Makes the file; throws std::runtime_error naming it when it cannot.

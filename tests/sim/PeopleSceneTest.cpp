@@ -141,8 +141,8 @@ TEST(HeatmapSim, PathsPlayTheirPeopleAtTheirPaceWithTheirTruth) {
     EXPECT_EQ(lines[0], "frame,people");
     const size_t counts[] = {1, 2, 2, 0};
     for (size_t frame = 1; frame <= 20; ++frame)
-        EXPECT_EQ(lines[frame], std::to_string(frame) + "," +
-                                    std::to_string(counts[(frame - 1) / 4 % 4]));
+        EXPECT_EQ(lines[frame],
+                  std::to_string(frame) + "," + std::to_string(counts[(frame - 1) / 4 % 4]));
 }
 
 // The door scene's truth has the running totals: four come in, one turns back, four go out.
@@ -170,11 +170,14 @@ TEST(HeatmapSim, RefusesPathsItCannotPlay) {
         int status;
         std::string error;
     } cases[] = {
-        {{"--paths", paths + ":third"}, 1,
+        {{"--paths", paths + ":third"},
+         1,
          "heatmap-sim: the paths " + paths + " hold no sequence third (they hold first, second)\n"},
-        {{"--paths", dir.path() + "/none.json"}, 1,
+        {{"--paths", dir.path() + "/none.json"},
+         1,
          "heatmap-sim: cannot read the paths " + dir.path() + "/none.json\n"},
-        {{"--truth", dir.path() + "/truth"}, 2,
+        {{"--truth", dir.path() + "/truth"},
+         2,
          "heatmap-sim: --truth: wants --people, --paths or --door-scene (try --help)\n"},
     };
     for (const auto& c : cases) {
