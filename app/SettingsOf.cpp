@@ -72,7 +72,7 @@ std::string HostName() {
 }  // namespace
 
 BrokerSettings BrokerSettingsOf(const ViewerOptions& options) {
-    const std::string& url = options.publish.empty() ? options.subscribe : options.publish;
+    const std::string& url = BrokerUrlOf(options);
     const std::optional<BrokerUrl> parsed = ParseBrokerUrl(url);
     if (!parsed) throw std::invalid_argument("not a broker's URL: " + url);
     BrokerSettings settings;

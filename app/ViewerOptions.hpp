@@ -64,6 +64,16 @@ struct ViewerOptions {
     std::string mqttCafile;
     std::string mqttCert;
     std::string mqttKey;
+
+    // Every sensor on a broker.
+    std::string fleet;       // mqtt[s]://HOST[:PORT]/PREFIX instead of a device; empty for none
+    size_t maxSensors = 64;  // the sensors of --fleet viewed at most
 };
+
+// The broker of --publish, --subscribe or --fleet (one at most is given); empty for none.
+inline const std::string& BrokerUrlOf(const ViewerOptions& options) {
+    if (!options.publish.empty()) return options.publish;
+    return options.subscribe.empty() ? options.fleet : options.subscribe;
+}
 
 }  // namespace vz::heatmap

@@ -37,8 +37,9 @@ public:
     EventStreams& operator=(const EventStreams&) = delete;
 
     // A place for one more stream; null when all are taken or the streams are closed. The
-    // stream starts with the latest frame at this moment.
-    std::shared_ptr<StreamTicket> Reserve();
+    // stream starts with the latest frame at this moment. With sensor, it carries only the
+    // frames of that sensor of a fleet.
+    std::shared_ptr<StreamTicket> Reserve(const std::string& sensor = "");
     // Writes a stream on socket (a connected one whose response header has gone out): the
     // retry hint, the frame latest when the ticket was taken, then every frame published
     // after it, also those that came while the header went out. Returns when the stream has
@@ -92,18 +93,21 @@ private:
 
 class StreamTicket {
 public:
-    StreamTicket(EventStreams& streams, uint64_t firstFrame)
-        : streams_(streams), firstFrame_(firstFrame) {}
+    StreamTicket(EventStreams& streams, uint64_t firstFrame, std::string sensor = "")
+        : streams_(streams), firstFrame_(firstFrame), sensor_(std::move(sensor)) {}
     ~StreamTicket() { streams_.Release(); }
     StreamTicket(const StreamTicket&) = delete;
     StreamTicket& operator=(const StreamTicket&) = delete;
 
     // The sequence number of the stream's first frame.
     uint64_t firstFrame() const { return firstFrame_; }
+    // The sensor whose frames alone the stream carries; empty for all.
+    const std::string& sensor() const { return sensor_; }
 
 private:
     EventStreams& streams_;
     const uint64_t firstFrame_;
+    const std::string sensor_;
 };
 
 }  // namespace vz::heatmap

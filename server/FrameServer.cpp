@@ -2,9 +2,9 @@
 
 namespace vz::heatmap {
 
-FrameServer::FrameServer(const ServeSettings& settings)
+FrameServer::FrameServer(const ServeSettings& settings, const RouteTable* routes)
     : pictures_(settings.picture),
-      site_(hub_, settings, streams_, pictures_),
+      site_(hub_, settings, streams_, pictures_, routes),
       http_(settings.address, site_) {}
 
 // The HTTP library may not stop while a connection is set aside: first every stream ends and

@@ -13,8 +13,9 @@ namespace vz::heatmap {
 // answer pages and frames; the event streams' writer; and the picture makers.
 class FrameServer {
 public:
-    // Listening when it returns; throws when the address cannot be bound.
-    explicit FrameServer(const ServeSettings& settings);
+    // Listening when it returns; throws when the address cannot be bound. With routes (which
+    // must outlive it), those answer instead of the one sensor's (a fleet's pages).
+    explicit FrameServer(const ServeSettings& settings, const RouteTable* routes = nullptr);
     // Ends every stream and waits for the threads: a client still sending its request is cut
     // off at once, a page or picture on its way has up to kStalledClient to finish.
     ~FrameServer();
@@ -23,6 +24,8 @@ public:
 
     // Hands the frame to every browser; never waits for one.
     void Publish(const Frame& frame) { streams_.Publish(hub_.Publish(frame)); }
+    // Hands a frame made elsewhere (a fleet's) to every stream that wants it.
+    void Stream(const FramePtr& frame) { streams_.Publish(frame); }
 
 private:
     // First, so that they outlive the requests the transport's threads answer.

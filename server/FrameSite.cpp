@@ -19,13 +19,13 @@ HttpAnswer PictureAnswer(const Pictures::Png& png) {
 Reply FrameSite::Answer(const HttpRequest& request) {
     Route route = routes_.Of(request);
     if (auto* answer = std::get_if<HttpAnswer>(&route)) return std::move(*answer);
-    if (std::holds_alternative<StreamWanted>(route)) return Stream();
+    if (const auto* stream = std::get_if<StreamWanted>(&route)) return Stream(stream->sensor);
     return Picture(std::get<PictureWanted>(route));
 }
 
-// A stream, if there is a place for one more.
-Reply FrameSite::Stream() {
-    std::shared_ptr<StreamTicket> ticket = streams_.Reserve();
+// A stream (of one sensor's frames alone, when named), if there is a place for one more.
+Reply FrameSite::Stream(const std::string& sensor) {
+    std::shared_ptr<StreamTicket> ticket = streams_.Reserve(sensor);
     if (!ticket) {
         HttpAnswer refusal =
             AnswerWithText(503, std::to_string(kMaxStreams) + " frame streams are open already");

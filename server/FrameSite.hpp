@@ -10,20 +10,25 @@
 namespace vz::heatmap {
 
 // What --serve serves: the routes' answers, the event streams and the pictures, as the HTTP
-// transport wants them.
+// transport wants them. The routes are the one sensor's, or those given (a fleet's, which
+// must outlive the site).
 class FrameSite : public Site {
 public:
     FrameSite(const FrameHub& hub, const ServeSettings& settings, EventStreams& streams,
-              Pictures& pictures)
-        : routes_(hub, settings), streams_(streams), pictures_(pictures) {}
+              Pictures& pictures, const RouteTable* routes = nullptr)
+        : own_(hub, settings),
+          routes_(routes != nullptr ? *routes : own_),
+          streams_(streams),
+          pictures_(pictures) {}
 
     Reply Answer(const HttpRequest& request) override;
 
 private:
-    Reply Stream();
+    Reply Stream(const std::string& sensor);
     Reply Picture(const PictureWanted& wanted);
 
-    const Routes routes_;
+    const Routes own_;
+    const RouteTable& routes_;
     EventStreams& streams_;
     Pictures& pictures_;
 };

@@ -32,6 +32,9 @@ std::optional<Key> KeyFor(char typed) {
             return Key::CURSOR;
         case '?':
             return Key::HELP;
+        case '\r':
+        case '\n':
+            return Key::ENTER;
         default:
             return std::nullopt;
     }

@@ -195,9 +195,18 @@ TEST(Keys, EachKeyDoesItsOneThing) {
     EXPECT_FALSE(state.snapshotAsked);
     Apply(*KeyFor('s'), state);
     EXPECT_TRUE(state.snapshotAsked);
-    for (char other : std::string("x\x1b[A\n0")) {
+    for (char other : std::string("x\x1b[A0")) {
         EXPECT_FALSE(KeyFor(other)) << int(other);
     }
+    // Return opens the fleet's selected sensor, and changes nothing of one sensor's view.
+    const ViewState before = state;
+    for (char typed : std::string("\r\n")) {
+        ASSERT_EQ(KeyFor(typed), Key::ENTER) << int(typed);
+        Apply(Key::ENTER, state);
+    }
+    EXPECT_EQ(state.flip, before.flip);
+    EXPECT_EQ(state.cursor, before.cursor);
+    EXPECT_EQ(state.paused, before.paused);
 }
 
 TEST(Terminfo, PaddingIsTakenOut) {
