@@ -194,7 +194,7 @@ void AddServeOptions(CLI::App& app, ViewerOptions& options) {
 void AddDetectOptions(CLI::App& app, ViewerOptions& options) {
     auto* detect = app.add_flag(
         "--detect", options.detect,
-        "count the people in view (the first 3 s of frames learn the empty room): the live view "
+        "count the people in view, whoever is there from the first frame on: the live view "
         "marks them and says how many, --csv, --serve and the page tell it too");
     AddDecimal(app, "--detect-margin", options.detectMargin, kLeastDetectMargin,
                kLargestDetectMargin, false,
@@ -202,6 +202,12 @@ void AddDetectOptions(CLI::App& app, ViewerOptions& options) {
                "(more where the sensor's noise asks for it)")
         ->type_name("DEGREES")
         ->default_str(ShortestText(options.detectMargin))
+        ->needs(detect);
+    AddWord<DoorEdge>(
+        app, "--door", ParseDoorEdge, kDoorWords, [&options](DoorEdge e) { options.door = e; },
+        "with --detect, this edge of the picture as drawn (after --flip and --rotate) is a door: "
+        "count who came in and went out over it")
+        ->type_name("top|bottom|left|right")
         ->needs(detect);
 }
 
