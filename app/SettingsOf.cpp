@@ -14,6 +14,7 @@ namespace vz::heatmap {
 DetectSettings DetectSettingsOf(const ViewerOptions& options) {
     DetectSettings settings;
     settings.margin = static_cast<float>(options.detectMargin);
+    settings.door = options.door;
     return settings;
 }
 

@@ -52,6 +52,7 @@ struct ViewerOptions {
     // Who is there.
     bool detect = false;                            // count the people in each frame
     double detectMargin = DetectSettings{}.margin;  // least warmth over the room, in degrees
+    DoorEdge door = DoorEdge::NONE;                 // the edge of the picture that is a door
 
     // A broker.
     std::string publish;                     // mqtt[s]://HOST[:PORT]; empty for none
