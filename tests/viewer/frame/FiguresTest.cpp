@@ -88,6 +88,22 @@ TEST(RateMeter, FramesPerSecondOfTheLastTwoSeconds) {
     EXPECT_NEAR(meter.PerSecond(), 4.0, 1e-9);
 }
 
+// A sensor gone quiet: the rate holds through a late frame, then falls, to 0 two seconds on.
+TEST(RateMeter, TheRateFallsWhenFramesStop) {
+    RateMeter meter;
+    const RateMeter::Clock::time_point start{};
+    for (int i = 0; i <= 30; ++i)
+        meter.Add(start + i * 100ms);
+    const RateMeter::Clock::time_point last = start + 3s;
+    EXPECT_NEAR(meter.PerSecondAt(last + 150ms), 10.0, 1e-9) << "a frame late";
+    const double second = meter.PerSecondAt(last + 1s);
+    EXPECT_LT(second, 6.0);
+    EXPECT_GT(second, 4.0);
+    EXPECT_LT(meter.PerSecondAt(last + 1900ms), second);
+    EXPECT_EQ(meter.PerSecondAt(last + 2s), 0);
+    EXPECT_EQ(meter.PerSecondAt(last + 300s), 0);
+}
+
 TEST(FrameRange, FixedStaysAutomaticFollowsSmoothly) {
     const FrameRange::Clock::time_point start{};
     FrameStats warm;
