@@ -14,6 +14,7 @@ namespace vz::heatmap {
 DetectSettings DetectSettingsOf(const ViewerOptions& options) {
     DetectSettings settings;
     settings.margin = static_cast<float>(options.detectMargin);
+    settings.door = options.door;
     return settings;
 }
 
@@ -112,6 +113,7 @@ SubscribeSettings SubscribeSettingsOf(const ViewerOptions& options) {
     SubscribeSettings settings;
     settings.broker = BrokerSettingsOf(options);
     settings.prefix = SubscribedPrefixOf(options);
+    settings.maxFps = options.maxFps;
     return settings;
 }
 
