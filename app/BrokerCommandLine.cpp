@@ -77,9 +77,10 @@ std::optional<std::string> FileComplaint(const ViewerOptions& options) {
     return std::nullopt;
 }
 
-// The longest topic made from the prefix against MQTT's bound.
+// The longest topic made from the prefix of --publish or --subscribe against MQTT's bound.
 std::optional<std::string> TopicLengthComplaint(const ViewerOptions& options) {
     const bool publishing = !options.publish.empty();
+    if (!publishing && options.subscribe.empty()) return std::nullopt;
     const std::string prefix = publishing ? TopicPrefixOf(options) : SubscribedPrefixOf(options);
     const size_t longest = LongestTopicOf(prefix, publishing ? options.haDiscovery : std::nullopt);
     if (longest <= kLongestTopic) return std::nullopt;
