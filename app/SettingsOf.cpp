@@ -14,6 +14,7 @@ namespace vz::heatmap {
 DetectSettings DetectSettingsOf(const ViewerOptions& options) {
     DetectSettings settings;
     settings.margin = static_cast<float>(options.detectMargin);
+    settings.door = options.door;
     return settings;
 }
 
@@ -105,6 +106,7 @@ SubscribeSettings SubscribeSettingsOf(const ViewerOptions& options) {
     SubscribeSettings settings;
     settings.broker = BrokerSettingsOf(options);
     settings.prefix = SanitisedTopicPrefix(ParseBrokerUrl(options.subscribe)->path);
+    settings.maxFps = options.maxFps;
     return settings;
 }
 

@@ -163,7 +163,8 @@ void AddKeepOptions(CLI::App& app, ViewerOptions& options) {
                                  "picture pixels per reading, on each side")
                       ->default_str(std::to_string(options.scale));
     AddWholeNumber(app, "--width", options.width, kSensorColumns, kLargestWidth,
-                   "instead, pictures W pixels wide, their height from the sensor's shape")
+                   "instead, --snapshot's pictures (and the s key's) W pixels wide, their height "
+                   "from the sensor's shape")
         ->type_name("W")
         ->excludes(scale);
     app.add_flag("--smooth", options.smooth,
@@ -193,7 +194,7 @@ void AddServeOptions(CLI::App& app, ViewerOptions& options) {
 void AddDetectOptions(CLI::App& app, ViewerOptions& options) {
     auto* detect = app.add_flag(
         "--detect", options.detect,
-        "count the people in view (the first 3 s of frames learn the empty room): the live view "
+        "count the people in view, whoever is there from the first frame on: the live view "
         "marks them and says how many, --csv, --serve and the page tell it too");
     AddDecimal(app, "--detect-margin", options.detectMargin, kLeastDetectMargin,
                kLargestDetectMargin, false,
@@ -201,6 +202,12 @@ void AddDetectOptions(CLI::App& app, ViewerOptions& options) {
                "(more where the sensor's noise asks for it)")
         ->type_name("DEGREES")
         ->default_str(ShortestText(options.detectMargin))
+        ->needs(detect);
+    AddWord<DoorEdge>(
+        app, "--door", ParseDoorEdge, kDoorWords, [&options](DoorEdge e) { options.door = e; },
+        "with --detect, this edge of the picture as drawn (after --flip and --rotate) is a door: "
+        "count who came in and went out over it")
+        ->type_name("top|bottom|left|right")
         ->needs(detect);
 }
 
