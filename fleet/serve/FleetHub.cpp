@@ -40,7 +40,7 @@ std::string FiguresOfFrame(const Frame& frame) {
     return json;
 }
 
-std::string FiguresOfState(const SensorState& state) {
+std::string FiguresOfState(const PayloadState& state) {
     std::string json = "\"frame\":" + std::to_string(state.frame) + ",\"time\":";
     json += state.time ? JsonString(*state.time) : "null";
     AppendNumber(json, "min", state.min);
