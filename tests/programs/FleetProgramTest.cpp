@@ -271,6 +271,11 @@ TEST_F(Fleet, TilesInATerminalNameEachSensorOnceGreyTheOfflineAndOpenOneWithEnte
         EXPECT_EQ(at, screen.rfind(name)) << name << " is named once";
     }
     EXPECT_NE(screen.find("\u2580\u2580\u2580\u2580"), std::string::npos) << "half blocks";
+    // The README's picture of the tiles is this screen (tools/capture-picture makes it a PNG).
+    if (const char* capture = std::getenv("FLEET_CAPTURE")) {
+        std::this_thread::sleep_for(1s);  // a few frames more of each
+        std::ofstream(capture) << tmux.Colours();
+    }
     publishers.Kill("kitchen");
     EXPECT_TRUE(tmux.WaitFor(std::regex("kitchen  max [0-9.]+  offline"), 5s));
     EXPECT_TRUE(tmux.WaitFor(std::regex("^sensors 3  online 2 "), 5s));

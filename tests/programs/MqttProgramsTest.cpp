@@ -551,7 +551,7 @@ TEST(MqttOptions, BadBrokerOptionsAreUsageErrors) {
          "--max-fps wants a number from 0.01 to 10000, not '0'"},
         {{"--subscribe", "mqtt://h/t", "--max-fps", "fast"},
          "--max-fps wants a number from 0.01 to 10000, not 'fast'"},
-        {{"--max-fps", "5"}, "--max-fps requires --subscribe"},
+        {{"--max-fps", "5"}, "--max-fps requires --subscribe or --fleet"},
         {{"--ha-discovery"}, "--ha-discovery requires --publish"},
         {{"--mqtt-user", "u"}, "the --mqtt- options want --publish or --subscribe"},
         {{"--publish", "mqtt://h", "--mqtt-cafile", "ca"},
