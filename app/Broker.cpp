@@ -9,8 +9,6 @@
 
 namespace vz::heatmap {
 
-namespace {
-
 // In one write, so that it never mixes with another line.
 void PrintLine(const std::string& what) {
     const std::string line = std::string(kViewerProgram) + ": " + what + "\n";
@@ -18,10 +16,8 @@ void PrintLine(const std::string& what) {
     (void)ignored;  // nowhere left to tell it
 }
 
-}  // namespace
-
 std::unique_ptr<BrokerStatus> BrokerStatusFor(const ViewerOptions& options) {
-    if (options.publish.empty() && options.subscribe.empty()) return nullptr;
+    if (BrokerUrlOf(options).empty()) return nullptr;
     if (options.live) return std::make_unique<BrokerStatus>();
     return std::make_unique<BrokerStatus>(PrintLine);
 }

@@ -10,6 +10,9 @@
 
 namespace vz::heatmap {
 
+// "heatmap: WHAT" on standard error, in one write.
+void PrintLine(const std::string& what);
+
 // The broker's status for a run with --publish or --subscribe (null without): in the live
 // view on its status line, otherwise each change as a line "heatmap: broker ..." on standard
 // error.

@@ -107,7 +107,7 @@ void AddSubscribeOptions(CLI::App& app, ViewerOptions& options) {
 }
 
 std::optional<std::string> CheckBrokerOptions(const ViewerOptions& options) {
-    const std::string& url = options.publish.empty() ? options.subscribe : options.publish;
+    const std::string& url = BrokerUrlOf(options);
     const bool anyBrokerOption = !options.mqttUser.empty() || !options.mqttPasswordFile.empty() ||
                                  !options.mqttCafile.empty() || !options.mqttCert.empty() ||
                                  !options.mqttKey.empty();

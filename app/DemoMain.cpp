@@ -39,8 +39,7 @@ int DemoMain(int argc, char** argv) {
         RunBesideSensor(
             pty,
             [&](const std::atomic<bool>& stop) {
-                ReplyFeed feed;
-                if (options.people) feed = PeopleFeed(*options.people, options.fps, options.truth);
+                ReplyFeed feed = PeopleFeed(options);
                 ServeSensor(pty.master(), SensorPace{options.fps, 0}, std::nullopt, stop,
                             std::move(feed));
             },

@@ -4,6 +4,8 @@
 #include <iostream>
 
 #include "app/BrokerCommandLine.hpp"
+#include "app/FleetCommandLine.hpp"
+#include "app/FleetViewer.hpp"
 #include "app/PrintPortTable.hpp"
 #include "app/Viewer.hpp"
 #include "app/ViewerCommandLine.hpp"
@@ -26,13 +28,17 @@ int HeatmapMain(int argc, char** argv) {
     AddDetectOptions(*app, options);
     AddPublishOptions(*app, options);
     AddSubscribeOptions(*app, options);
+    AddFleetOptions(*app, options);
     if (auto status = ParseCommandLine(*app, argc, argv)) return *status;
-    for (const auto& problem : {CheckDisplayOptions(options), CheckBrokerOptions(options)}) {
+    for (const auto& problem :
+         {CheckDisplayOptions(options), CheckBrokerOptions(options), CheckFleetOptions(options)}) {
         if (problem) return ReportFailure(kViewerProgram, *problem + kTryHelp, kUsageStatus);
     }
     try {
         if (options.listPorts) {
             PrintPortTable(std::cout);
+        } else if (!options.fleet.empty()) {
+            RunFleetViewer(options, std::cout);
         } else {
             RunViewer(options, std::cout);
         }

@@ -14,6 +14,7 @@ namespace vz::heatmap {
 DetectSettings DetectSettingsOf(const ViewerOptions& options) {
     DetectSettings settings;
     settings.margin = static_cast<float>(options.detectMargin);
+    settings.door = options.door;
     return settings;
 }
 
@@ -32,6 +33,7 @@ PictureSettings PictureSettingsOf(const ViewerOptions& options) {
     settings.range = options.range;
     settings.rangeAuto = options.rangeAuto;
     settings.scale = options.scale;
+    settings.width = options.width;
     settings.smooth = options.smooth;
     return settings;
 }
@@ -41,7 +43,6 @@ LiveSettings LiveSettingsOf(const ViewerOptions& options) {
     settings.colour = options.colour;
     settings.range = options.range;
     settings.rangeAuto = options.rangeAuto;
-    settings.pixels.fill = options.fill;
     settings.pixels.smooth = options.smooth;
     settings.picture = PictureSettingsOf(options);
     return settings;
@@ -71,7 +72,7 @@ std::string HostName() {
 }  // namespace
 
 BrokerSettings BrokerSettingsOf(const ViewerOptions& options) {
-    const std::string& url = options.publish.empty() ? options.subscribe : options.publish;
+    const std::string& url = BrokerUrlOf(options);
     const std::optional<BrokerUrl> parsed = ParseBrokerUrl(url);
     if (!parsed) throw std::invalid_argument("not a broker's URL: " + url);
     BrokerSettings settings;

@@ -9,7 +9,7 @@
 #include "app/Keeping.hpp"
 #include "cli/Numbers.hpp"
 #include "cli/Switch.hpp"
-#include "server/ServeAddress.hpp"
+#include "server/http/ServeAddress.hpp"
 #include "viewer/live/Keys.hpp"
 #include "viewer/picture/Picture.hpp"
 #include "viewer/source/ReconnectingReplies.hpp"
@@ -48,9 +48,10 @@ void AddLookOptions(CLI::App& app, ViewerOptions& options) {
                               std::string("draw each frame in place on the terminal's alternate "
                                           "screen, with a status line. Keys: ") +
                                   kKeysHelp + ", Esc hides the cursor, ? lists the keys");
-    app.add_flag("--fill", options.fill,
-                 "in --live with colour, draw the picture as large as the window holds, in "
-                 "square pixels two to a cell (with --smooth blended)")
+    // What --live draws in colour; the flag stays for the scripts that give it.
+    app.add_flag("--fill",
+                 "in --live with colour, the picture as large as the window holds (the "
+                 "default)")
         ->needs(live);
     AddWord<Flip>(
         app, "--flip", ParseFlip, kFlipWords, [&options](Flip f) { options.flip = f; },
@@ -158,11 +159,16 @@ void AddKeepOptions(CLI::App& app, ViewerOptions& options) {
                    "instead, write frames N, 2N, 3N, ... each to a file of its own, named by "
                    "--snapshot with %d (or %06d) for the frame's number")
         ->needs(snapshot);
-    AddWholeNumber(app, "--scale", options.scale, 1, kLargestScale,
-                   "picture pixels per reading, on each side")
-        ->default_str(std::to_string(options.scale));
+    auto* scale = AddWholeNumber(app, "--scale", options.scale, 1, kLargestScale,
+                                 "picture pixels per reading, on each side")
+                      ->default_str(std::to_string(options.scale));
+    AddWholeNumber(app, "--width", options.width, kSensorColumns, kLargestWidth,
+                   "instead, --snapshot's pictures (and the s key's) W pixels wide, their height "
+                   "from the sensor's shape")
+        ->type_name("W")
+        ->excludes(scale);
     app.add_flag("--smooth", options.smooth,
-                 "blend the pictures, and the --fill picture, between cell centres");
+                 "blend the pictures, and the live view's, between cell centres");
     AddPath(app, "--csv", options.csv,
             "append each frame's time and readings to FILE as a line of comma-separated values "
             "(- for standard output, which then shows no drawing)");
@@ -188,7 +194,7 @@ void AddServeOptions(CLI::App& app, ViewerOptions& options) {
 void AddDetectOptions(CLI::App& app, ViewerOptions& options) {
     auto* detect = app.add_flag(
         "--detect", options.detect,
-        "count the people in view (the first 3 s of frames learn the empty room): the live view "
+        "count the people in view, whoever is there from the first frame on: the live view "
         "marks them and says how many, --csv, --serve and the page tell it too");
     AddDecimal(app, "--detect-margin", options.detectMargin, kLeastDetectMargin,
                kLargestDetectMargin, false,
@@ -196,6 +202,12 @@ void AddDetectOptions(CLI::App& app, ViewerOptions& options) {
                "(more where the sensor's noise asks for it)")
         ->type_name("DEGREES")
         ->default_str(ShortestText(options.detectMargin))
+        ->needs(detect);
+    AddWord<DoorEdge>(
+        app, "--door", ParseDoorEdge, kDoorWords, [&options](DoorEdge e) { options.door = e; },
+        "with --detect, this edge of the picture as drawn (after --flip and --rotate) is a door: "
+        "count who came in and went out over it")
+        ->type_name("top|bottom|left|right")
         ->needs(detect);
 }
 

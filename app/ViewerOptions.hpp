@@ -26,7 +26,6 @@ struct ViewerOptions {
 
     // The drawing.
     bool live = false;  // in place on the alternate screen
-    bool fill = false;  // the live view's colour as a picture that fills the window
     Flip flip = Flip::NONE;
     Rotation rotation = Rotation::R0;
     ColourMode colour = ColourMode::AUTO;
@@ -41,6 +40,7 @@ struct ViewerOptions {
     std::string snapshot;        // PNG of the last frame, or a pattern with --snapshot-every
     uint64_t snapshotEvery = 0;  // write every Nth frame to the pattern
     uint32_t scale = 20;         // picture pixels per reading
+    size_t width = 0;            // instead, pictures this many pixels wide; 0: by scale
     bool smooth = false;         // bilinear between cell centres
     std::string csv;             // append one line per frame; "-" for standard output
 
@@ -51,6 +51,7 @@ struct ViewerOptions {
     // Who is there.
     bool detect = false;                            // count the people in each frame
     double detectMargin = DetectSettings{}.margin;  // least warmth over the room, in degrees
+    DoorEdge door = DoorEdge::NONE;                 // the edge of the picture that is a door
 
     // A broker.
     std::string publish;                     // mqtt[s]://HOST[:PORT]; empty for none
@@ -63,6 +64,16 @@ struct ViewerOptions {
     std::string mqttCafile;
     std::string mqttCert;
     std::string mqttKey;
+
+    // Every sensor on a broker.
+    std::string fleet;       // mqtt[s]://HOST[:PORT]/PREFIX instead of a device; empty for none
+    size_t maxSensors = 64;  // the sensors of --fleet viewed at most
 };
+
+// The broker of --publish, --subscribe or --fleet (one at most is given); empty for none.
+inline const std::string& BrokerUrlOf(const ViewerOptions& options) {
+    if (!options.publish.empty()) return options.publish;
+    return options.subscribe.empty() ? options.fleet : options.subscribe;
+}
 
 }  // namespace vz::heatmap

@@ -12,18 +12,20 @@ std::string Shortest(float value) {
     return std::string(text, result.ptr);
 }
 
+}  // namespace
+
 void ReplaceOnce(std::string& text, const std::string& marker, const std::string& value) {
     const size_t at = text.find(marker);
     if (at != std::string::npos) text.replace(at, marker.size(), value);
 }
 
-}  // namespace
+std::string RangeText(const PictureSettings& start) {
+    return start.rangeAuto ? "auto" : Shortest(start.range.min) + ":" + Shortest(start.range.max);
+}
 
 std::string PageFor(const PictureSettings& start) {
     std::string page = kPageTemplate;
-    const std::string range =
-        start.rangeAuto ? "auto" : Shortest(start.range.min) + ":" + Shortest(start.range.max);
-    ReplaceOnce(page, "{{RANGE}}", range);
+    ReplaceOnce(page, "{{RANGE}}", RangeText(start));
     ReplaceOnce(page, "{{SMOOTH}}", start.smooth ? "on" : "off");
     return page;
 }

@@ -15,14 +15,16 @@ trap 'rm -rf "$work"' EXIT
 declare -A leaves=(
     [libgtest-dev]="target:tavrel_tests test:missing_dependencies"
     [libbenchmark-dev]="target:viewer_bench"
-    [libcpp-httplib-dev]="target:serve_tests"
-    [python3]="test:folder_graph test:folders_include_one_way test:serve_page_in_browser"
-    [chromium]="test:serve_page_in_browser"
-    [tmux]="target:live_view_tests"
+    [libcpp-httplib-dev]="target:serve_tests target:fleet_program_tests"
+    [python3]="test:folder_graph test:folders_include_one_way test:serve_page_in_browser
+               test:fleet_page_in_browser"
+    [chromium]="test:serve_page_in_browser test:fleet_page_in_browser"
+    [tmux]="target:live_view_tests filter:fleet_program_tests:-Fleet.TilesInATerminal*"
     [mosquitto]="filter:mqtt_program_tests:-MqttPublish.*:MqttSubscribe.*:CredentialBrokers.*
-                 filter:mqtt_tests:-SubscribedReplies.*"
+                 filter:mqtt_tests:-SubscribedReplies.* filter:fleet_program_tests:-Fleet.*
+                 test:fleet_page_in_browser"
     [mosquitto-clients]="filter:mqtt_program_tests:-MqttPublish.*:MqttSubscribe.*:CredentialBrokers.*
-                         filter:mqtt_tests:-SubscribedReplies.*"
+                         filter:mqtt_tests:-SubscribedReplies.* filter:fleet_program_tests:-Fleet.*"
     [openssl]="filter:mqtt_program_tests:-CredentialBrokers.*"
     [git]="test:install_and_consume"
     [man-db]="command:debian_package:FALSE"

@@ -333,6 +333,8 @@ TEST(RecordAndReplay, BadKeepOptionsAreUsageErrors) {
              dir / "f.png' (try --help)"},
         {{"--scale", "0"}, "--scale wants a whole number from 1 to 100, not '0' (try --help)"},
         {{"--scale", "101"}, "--scale wants a whole number from 1 to 100, not '101' (try --help)"},
+        {{"--width", "31"}, "--width wants a whole number from 32 to 3200, not '31' (try --help)"},
+        {{"--width", "100", "--scale", "3"}, "--scale excludes --width (try --help)"},
         {{"--record", ""}, "--record: wants a file name (try --help)"},
         {{"--record", dir.path()}, "cannot record to " + dir.path() + ": Is a directory"},
         {{"--record", dir.path(), "--force"},

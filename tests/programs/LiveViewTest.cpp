@@ -22,6 +22,7 @@
 #include "tests/support/PaneCells.hpp"
 #include "tests/support/Pty.hpp"
 #include "tests/support/TempDir.hpp"
+#include "tests/support/Tmux.hpp"
 #include "tests/support/TurnedFrames.hpp"
 #include "tests/support/Wait.hpp"
 #include "viewer/frame/Grid.hpp"
@@ -32,98 +33,15 @@ using namespace vz::heatmap;
 using namespace std::chrono_literals;
 using testing_support::ChildProcess;
 using testing_support::Pty;
+using testing_support::Tmux;
+using testing_support::WithoutTrailingBlanks;
 
 namespace {
 
 constexpr const char* kMark = "SHELL-SCREEN";
+constexpr const char* kUpperHalf = "\u2580";
 const std::string kLegend =
     "\u2591 20\u201325 \u2592 25\u201329 \u2593 29\u201333 \u2588 33\u201337  blank = outside";
-
-std::string FindProgram(const std::string& name) {
-    std::istringstream path(std::getenv("PATH") ? std::getenv("PATH") : "/usr/bin:/bin");
-    for (std::string dir; std::getline(path, dir, ':');) {
-        const std::string candidate = dir + "/" + name;
-        if (access(candidate.c_str(), X_OK) == 0) return candidate;
-    }
-    return "";
-}
-
-std::string WithoutTrailingBlanks(std::string line) {
-    line.erase(line.find_last_not_of(' ') + 1);
-    return line;
-}
-
-// A tmux server on a socket of its own (in a folder of its own, removed after), 120 x 40 unless
-// asked otherwise, with one pane running a command.
-class Tmux {
-public:
-    // Why no server can be had here, if none can.
-    static std::optional<std::string> Unavailable() {
-        if (FindProgram("tmux").empty()) return "tmux is not installed (tools/test installs it)";
-        if (!Tmux({"/bin/sleep", "5"}).started) return "tmux cannot start a server here";
-        return std::nullopt;
-    }
-
-    explicit Tmux(const std::vector<std::string>& command, int columns = 120, int rows = 40) {
-        char dir[] = "/tmp/tavrel-live-XXXXXX";
-        if (mkdtemp(dir) == nullptr) return;
-        dir_ = dir;
-        std::vector<std::string> args = {
-            "-f", "/dev/null",         "new-session", "-d", "-x", std::to_string(columns),
-            "-y", std::to_string(rows)};
-        args.insert(args.end(), command.begin(), command.end());
-        started = Run(args).has_value();
-    }
-    ~Tmux() {
-        if (dir_.empty()) return;
-        Run({"kill-server"});
-        unlink(socket().c_str());
-        rmdir(dir_.c_str());
-    }
-
-    // tmux's standard output, or nothing when it failed.
-    std::optional<std::string> Run(std::vector<std::string> args) {
-        args.insert(args.begin(), {FindProgram("tmux"), "-S", socket()});
-        ChildProcess tmux(args);
-        if (tmux.ExitCode(10s) != 0) return std::nullopt;
-        return tmux.Out();
-    }
-    std::vector<std::string> Screen() {
-        std::istringstream text(Run({"capture-pane", "-p"}).value_or(""));
-        std::vector<std::string> lines;
-        for (std::string line; std::getline(text, line);)
-            lines.push_back(WithoutTrailingBlanks(line));
-        return lines;
-    }
-    std::string Colours() { return Run({"capture-pane", "-p", "-e"}).value_or(""); }
-    std::string Show(const std::string& format) {
-        std::string value = Run({"display-message", "-p", format}).value_or("");
-        if (!value.empty() && value.back() == '\n') value.pop_back();
-        return value;
-    }
-    void Type(const std::string& key) { Run({"send-keys", key}); }
-    void Resize(int columns, int rows) {
-        Run({"resize-window", "-x", std::to_string(columns), "-y", std::to_string(rows)});
-    }
-    // Waits until some line of the screen matches; false at the deadline.
-    bool WaitFor(const std::regex& line, std::chrono::milliseconds limit = 10s) {
-        const auto deadline = std::chrono::steady_clock::now() + limit;
-        while (std::chrono::steady_clock::now() < deadline) {
-            for (const std::string& shown : Screen()) {
-                if (std::regex_search(shown, line)) return true;
-            }
-            std::this_thread::sleep_for(20ms);
-        }
-        return false;
-    }
-
-    bool started = false;
-
-private:
-    std::string socket() const { return dir_ + "/socket"; }
-
-    std::string dir_;  // of the server's socket, which is this test's own
-};
 
 // The device: answers each request with the known frame, about 20 times a second, or stays
 // silent.
@@ -385,18 +303,27 @@ TEST_F(LiveView, BadRepliesAreCountedBeforeTheFirstFrame) {
     ExpectShellScreen("exited 0");
 }
 
-TEST_F(LiveView, ColourCellsOfTheKnownFrame) {
-    Start({"--color", "always"});
-    ASSERT_TRUE(tmux->WaitFor(std::regex("^frame [0-9]+ ")));
-    // 40 is above the range: the palette's last colour, in the cube without COLORTERM.
-    const std::string colours = tmux->Colours();
-    EXPECT_NE(colours.find("\x1b[48;5;229m"), std::string::npos) << colours;
-    const std::vector<std::string> screen = tmux->Screen();
-    ASSERT_GE(screen.size(), 26u);
-    EXPECT_EQ(screen[0], "") << "cells are blanks on colour";
-    EXPECT_EQ(screen[25].rfind("20.0 ", 0), 0u) << screen[25];
-    tmux->Type("q");
-    ExpectShellScreen("exited 0");
+TEST_F(LiveView, InColourThePictureFillsTheWindowWithOrWithoutFill) {
+    for (const std::vector<std::string>& fill : {std::vector<std::string>{}, {"--fill"}}) {
+        std::vector<std::string> options = {"--color", "always"};
+        options.insert(options.end(), fill.begin(), fill.end());
+        tmux.reset();
+        Start(options);
+        ASSERT_TRUE(tmux->WaitFor(std::regex("^ {9}frame [0-9]+ ")));
+        // 40 is above the range: the palette's last colour, in the cube without COLORTERM.
+        const std::string colours = tmux->Colours();
+        EXPECT_NE(colours.find(";5;229m"), std::string::npos) << colours.substr(0, 300);
+        const std::vector<std::string> screen = tmux->Screen();
+        ASSERT_EQ(screen.size(), 40u);
+        std::string row(9, ' ');
+        for (int pixel = 0; pixel < 101; ++pixel)
+            row += kUpperHalf;
+        for (size_t line = 0; line < 38; ++line)
+            EXPECT_EQ(screen[line], row) << "row " << line << (fill.empty() ? "" : " with --fill");
+        EXPECT_EQ(screen[39].rfind(std::string(9, ' ') + "20.0 ", 0), 0u) << screen[39];
+        tmux->Type("q");
+        ExpectShellScreen("exited 0");
+    }
 }
 
 TEST_F(LiveView, TheDemoShowsItToo) {
@@ -438,25 +365,28 @@ using testing_support::PaneCell;
 using testing_support::PaneCells;
 using testing_support::TextOf;
 
-constexpr const char* kUpperHalf = "\u2580";
-
-// Where the colour picture of --fill should stand, and how large: scale pixels per reading,
-// its top left cell, and the rows and columns of it shown (fewer when cut); the status line
-// starts at (top + rows, textLeft).
+// Where the colour picture should stand, and how large: width x height pixels, its top left
+// cell, and the rows and columns of it shown (fewer when cut); the status line starts at
+// (top + rows, textLeft).
 struct Placement {
-    size_t scale, top, left, rows, columns, textLeft;
+    size_t width, height, top, left, rows, columns, textLeft;
 };
 
 // The pixel (x, y) of a picture as --snapshot would paint it; the live view must agree.
 using PixelOf = std::function<std::optional<Rgb>(size_t x, size_t y)>;
 
-// The known frame as drawn: each reading a square of scale pixels in its palette colour.
-PixelOf KnownPixels(Rotation rotation, size_t scale) {
+// The known frame as drawn in width x height pixels, by the nearest neighbour: each pixel the
+// palette colour of the reading under its centre.
+PixelOf KnownPixels(Rotation rotation, size_t width, size_t height) {
     const Grid grid = Arrange(ParseReply(testing_support::KnownReply()), Flip::NONE, rotation);
-    return [grid, scale](size_t x, size_t y) -> std::optional<Rgb> {
-        if (y >= grid.rows * scale) return std::nullopt;  // below a picture of odd height
-        return ColourOf(grid.at(y / scale, x / scale), Range{});
+    return [grid, width, height](size_t x, size_t y) -> std::optional<Rgb> {
+        if (y >= height) return std::nullopt;  // below a picture of odd height
+        const size_t row = (2 * y + 1) * grid.rows / (2 * height);
+        return ColourOf(grid.at(row, (2 * x + 1) * grid.columns / (2 * width)), Range{});
     };
+}
+PixelOf KnownPixels(Rotation rotation, const Placement& at) {
+    return KnownPixels(rotation, at.width, at.height);
 }
 
 // How the pane's cells differ from the picture placed so (each cell the upper half block in
@@ -494,13 +424,12 @@ std::string PictureDifference(const PaneCells& cells, const Placement& at, const
 
 class LivePicture : public LiveView {
 protected:
-    // heatmap --live --fill in 24-bit colour with options, in a pane of columns x rows.
+    // heatmap --live in 24-bit colour with options, in a pane of columns x rows.
     void StartFilled(const std::vector<std::string>& options, int columns, int rows) {
         std::vector<std::string> command = {"/usr/bin/env", "COLORTERM=truecolor",
                                             HEATMAP_PATH,   "-d",
                                             device.path(),  "--live",
-                                            "--fill",       "--color",
-                                            "always"};
+                                            "--color",      "always"};
         command.insert(command.end(), options.begin(), options.end());
         StartPane(command, columns, rows);
         this->columns = static_cast<size_t>(columns);
@@ -541,18 +470,19 @@ TEST_F(LivePicture, FillsTheWindowInSquarePixelsCentredForEachTurn) {
         Placement at;
     };
     // 24 x 32 readings in 120 x 40 cells (38 rows above the status line and the legend, so 76
-    // pixel rows): 3 pixels per reading, 96 x 72, 36 cell rows. Turned, 24 wide and 32 high.
+    // pixel rows): 101 x 76 pixels, 101 x 3/4 = 75.75 rows. Turned, 24 wide and 32 high.
     const Case cases[] = {
-        {Rotation::R0, 120, 40, {3, 1, 12, 36, 96, 12}},
-        {Rotation::R0, 100, 30, {2, 2, 18, 24, 64, 18}},
-        {Rotation::R90, 120, 40, {2, 3, 36, 32, 48, 36}},
-        {Rotation::R270, 100, 30, {1, 6, 38, 16, 24, 20}},
+        {Rotation::R0, 120, 40, {101, 76, 0, 9, 38, 101, 9}},
+        {Rotation::R0, 100, 30, {75, 56, 0, 12, 28, 75, 12}},
+        {Rotation::R0, 80, 24, {59, 44, 0, 10, 22, 59, 0}},
+        {Rotation::R90, 120, 40, {57, 76, 0, 31, 38, 57, 31}},
+        {Rotation::R270, 100, 30, {42, 56, 0, 29, 28, 42, 20}},
     };
     for (const Case& c : cases) {
         const int degrees = static_cast<int>(c.rotation);
         tmux.reset();
         StartFilled({"--rotate", std::to_string(degrees)}, c.columns, c.rows);
-        EXPECT_EQ(AwaitPicture(c.at, KnownPixels(c.rotation, c.at.scale)), "")
+        EXPECT_EQ(AwaitPicture(c.at, KnownPixels(c.rotation, c.at)), "")
             << "rotate " << degrees << " in " << c.columns << " x " << c.rows;
         const PaneCells cells = Cells();
         EXPECT_EQ(cells.size(), static_cast<size_t>(c.rows)) << "no line wrapped or scrolled";
@@ -565,16 +495,17 @@ TEST_F(LivePicture, FillsTheWindowInSquarePixelsCentredForEachTurn) {
 
 TEST_F(LivePicture, AWindowChangeRedrawsAtTheNewSizeAtOnceWhenPaused) {
     StartFilled({}, 120, 40);
-    ASSERT_EQ(AwaitPicture({3, 1, 12, 36, 96, 12}, KnownPixels(Rotation::R0, 3)), "");
+    const Placement large{101, 76, 0, 9, 38, 101, 9}, small{75, 56, 0, 12, 28, 75, 12};
+    ASSERT_EQ(AwaitPicture(large, KnownPixels(Rotation::R0, large)), "");
     tmux->Type("Space");
     ASSERT_TRUE(AwaitStatus(".*  paused$"));
     tmux->Resize(100, 30);
-    EXPECT_EQ(AwaitPicture({2, 2, 18, 24, 64, 18}, KnownPixels(Rotation::R0, 2)), "")
+    EXPECT_EQ(AwaitPicture(small, KnownPixels(Rotation::R0, small)), "")
         << "paused, drawn again at once";
     tmux->Type("Space");
     const unsigned long before = std::stoul(Status().substr(6));
     ASSERT_TRUE(tmux->WaitFor(std::regex("frame " + std::to_string(before + 2) + " ")));
-    EXPECT_EQ(PictureDifference(Cells(), {2, 2, 18, 24, 64, 18}, KnownPixels(Rotation::R0, 2)), "")
+    EXPECT_EQ(PictureDifference(Cells(), small, KnownPixels(Rotation::R0, small)), "")
         << "new frames at the new size";
 
     // Too small for one pixel per reading: one anyway, from the top left, cut at the edges.
@@ -582,7 +513,7 @@ TEST_F(LivePicture, AWindowChangeRedrawsAtTheNewSizeAtOnceWhenPaused) {
     ASSERT_TRUE(tmux->WaitFor(std::regex("^window too small")));
     const PaneCells cells = Cells();
     ASSERT_EQ(cells.size(), 10u);
-    const PixelOf pixel = KnownPixels(Rotation::R0, 1);
+    const PixelOf pixel = KnownPixels(Rotation::R0, 32, 24);
     size_t wrong = 0;
     for (size_t row = 0; row < 8; ++row) {
         for (size_t column = 0; column < 20; ++column) {
@@ -598,8 +529,8 @@ TEST_F(LivePicture, AWindowChangeRedrawsAtTheNewSizeAtOnceWhenPaused) {
 
 TEST_F(LivePicture, TheCursorMovesReadsItsCellAndStaysThroughNewFrames) {
     StartFilled({}, 120, 40);
-    const Placement at{3, 1, 12, 36, 96, 12};
-    ASSERT_EQ(AwaitPicture(at, KnownPixels(Rotation::R0, 3)), "");
+    const Placement at{101, 76, 0, 9, 38, 101, 9};
+    ASSERT_EQ(AwaitPicture(at, KnownPixels(Rotation::R0, at)), "");
     EXPECT_EQ(Status().find("cursor"), std::string::npos) << "hidden at first";
     tmux->Type("l");  // shows it where it is
     ASSERT_TRUE(AwaitStatus("bad 0  cursor 10\\.0 \\(r0 c0\\)$")) << Status();
@@ -607,13 +538,14 @@ TEST_F(LivePicture, TheCursorMovesReadsItsCellAndStaysThroughNewFrames) {
         tmux->Type(key);
     ASSERT_TRUE(AwaitStatus("bad 0  cursor 31\\.0 \\(r1 c2\\)$")) << Status();
 
-    // Its reading's pixels (x 6 to 8, y 3 to 5) are framed by a ring of black or white ones.
+    // Its reading's pixels (x 6 to 8, y 3 to 5 of 101 x 76) are framed by a ring of black or
+    // white ones.
     const auto ring = [](size_t x, size_t y) {
         const bool within = x >= 5 && x <= 9 && y >= 2 && y <= 6;
         return within && (x == 5 || x == 9 || y == 2 || y == 6);
     };
     const PaneCells cells = Cells();
-    EXPECT_EQ(PictureDifference(cells, at, KnownPixels(Rotation::R0, 3), ring), "");
+    EXPECT_EQ(PictureDifference(cells, at, KnownPixels(Rotation::R0, at), ring), "");
     for (size_t x = 5; x <= 9; ++x) {
         const PaneCell& top = cells[at.top + 1][at.left + x];  // pixel row 2, the upper half
         const bool contrast = top.fg == Rgb{0, 0, 0} || top.fg == Rgb{255, 255, 255};
@@ -646,7 +578,7 @@ TEST_F(LivePicture, SmoothPixelsAreTheSmoothSnapshotsPixels) {
     testing_support::TempDir dir;
     KnownDevice other;
     ChildProcess snapshot({HEATMAP_PATH, "-d", other.path(), "--frames", "1", "--snapshot",
-                           dir / "frame.png", "--smooth", "--scale", "3"});
+                           dir / "frame.png", "--smooth", "--width", "101"});
     ASSERT_EQ(snapshot.ExitCode(20s), 0) << snapshot.Err();
     const testing_support::DecodedPng png =
         testing_support::DecodePng(testing_support::ReadFile(dir / "frame.png"));
@@ -654,8 +586,9 @@ TEST_F(LivePicture, SmoothPixelsAreTheSmoothSnapshotsPixels) {
     const PixelOf pixel = [&png](size_t x, size_t y) -> std::optional<Rgb> {
         return png.At(static_cast<uint32_t>(x), static_cast<uint32_t>(y));
     };
+    ASSERT_EQ(png.height, 76u) << "the live view's picture at 120 x 40 is 101 x 76";
     StartFilled({"--smooth"}, 120, 40);
-    EXPECT_EQ(AwaitPicture({3, 1, 12, 36, 96, 12}, pixel), "");
+    EXPECT_EQ(AwaitPicture({101, 76, 0, 9, 38, 101, 9}, pixel), "");
     tmux->Type("q");
     ExpectShellScreen("exited 0");
 }
@@ -681,30 +614,48 @@ TEST_F(LiveView, TheCursorOnShadeGlyphsIsInverse) {
 }
 
 TEST_F(LivePicture, TheDemoFillsTheWindowToo) {
-    StartPane({"/usr/bin/env", "COLORTERM=truecolor", HEATMAP_DEMO_PATH, "--live", "--fill",
-               "--smooth", "--color", "always", "--fps", "20"});
-    ASSERT_TRUE(tmux->WaitFor(std::regex("^ {12}frame ([3-9]|[1-9][0-9]+)  [0-9.]+ fps  min ")));
-    // Onto the warm body in the middle of the picture (the first key shows the cursor).
-    for (int step = 0; step < 12; ++step) {
-        tmux->Type("Down");
-        tmux->Type("Right");
-    }
-    ASSERT_TRUE(AwaitStatus("bad 0  cursor [0-9.]+ \\(r11 c12\\)$")) << Status();
-    const std::string capture = tmux->Colours();
-    const PaneCells cells = testing_support::CellsOfCapture(capture, 120);
-    ASSERT_EQ(cells.size(), 40u);
-    for (size_t row = 1; row < 37; ++row) {
-        for (size_t column = 0; column < 120; ++column) {
-            const PaneCell& cell = cells[row][column];
-            const bool picture = column >= 12 && column < 108;
-            const bool right = picture ? cell.text == kUpperHalf && cell.fg && cell.bg
-                                       : cell.text == " " && !cell.bg;
-            EXPECT_TRUE(right) << "r" << row << " c" << column;
+    struct Case {
+        int columns, rows;
+        Placement at;
+        bool cursor;  // moved, where the status line has room to say so
+    };
+    const Case cases[] = {{80, 24, {59, 44, 0, 10, 22, 59, 0}, false},
+                          {120, 40, {101, 76, 0, 9, 38, 101, 9}, true}};
+    for (const Case& c : cases) {
+        tmux.reset();
+        // As a user starts it: no option but --live (24-bit colour, as the README's pictures).
+        StartPane({"/usr/bin/env", "COLORTERM=truecolor", HEATMAP_DEMO_PATH, "--live"}, c.columns,
+                  c.rows);
+        ASSERT_TRUE(tmux->WaitFor(std::regex("^ *frame ([3-9]|[1-9][0-9]+)  [0-9.]+ fps  min ")));
+        // Onto the warm body in the middle of the picture (the first key shows the cursor).
+        for (int step = 0; c.cursor && step < 12; ++step) {
+            tmux->Type("Down");
+            tmux->Type("Right");
         }
+        if (c.cursor) {
+            ASSERT_TRUE(AwaitStatus("bad 0  cursor [0-9.]+ \\(r11 c12\\)$")) << Status();
+        }
+        const std::string capture = tmux->Colours();
+        const PaneCells cells =
+            testing_support::CellsOfCapture(capture, static_cast<size_t>(c.columns));
+        ASSERT_EQ(cells.size(), static_cast<size_t>(c.rows));
+        for (size_t row = c.at.top; row < c.at.top + c.at.rows; ++row) {
+            for (size_t column = 0; column < cells[row].size(); ++column) {
+                const PaneCell& cell = cells[row][column];
+                const bool picture = column >= c.at.left && column < c.at.left + c.at.columns;
+                const bool right = picture ? cell.text == kUpperHalf && cell.fg && cell.bg
+                                           : cell.text == " " && !cell.bg;
+                EXPECT_TRUE(right)
+                    << c.columns << " x " << c.rows << ": r" << row << " c" << column;
+            }
+        }
+        // The README's pictures of the live view are made from these screens.
+        if (const char* path = std::getenv("LIVE_VIEW_CAPTURE")) {
+            testing_support::WriteFile(std::string(path) + "-" + std::to_string(c.columns) + "x" +
+                                           std::to_string(c.rows) + ".ansi",
+                                       capture);
+        }
+        tmux->Type("q");
+        ExpectShellScreen("exited 0");
     }
-    // The README's picture of the live view is made from this screen.
-    if (const char* path = std::getenv("LIVE_VIEW_CAPTURE"))
-        testing_support::WriteFile(path, capture);
-    tmux->Type("q");
-    ExpectShellScreen("exited 0");
 }

@@ -16,10 +16,10 @@
 
 #include "server/EventStreams.hpp"
 #include "server/FrameHub.hpp"
-#include "server/HostCheck.hpp"
 #include "server/Page.hpp"
-#include "server/ServeAddress.hpp"
 #include "server/WhereToOpen.hpp"
+#include "server/http/HostCheck.hpp"
+#include "server/http/ServeAddress.hpp"
 #include "tests/support/FrameJsonFields.hpp"
 #include "viewer/frame/FrameStats.hpp"
 #include "viewer/frame/Palette.hpp"

@@ -105,3 +105,86 @@ TEST(HeatmapSim, ASceneThatServedNothingLeavesTheOldTruth) {
                             std::filesystem::directory_iterator()),
               1);
 }
+
+namespace {
+
+// Two sequences of a file of paths: frames half a second apart, people as [x, y] in pixels.
+constexpr const char* kPaths =
+    R"({"frame_seconds":0.5,"sequences":{)"
+    R"("first":[[[16.5,12.5]]],)"
+    R"("second":[[[5.5,6.5]],[[5.5,6.5],[20.5,6.5]],[[5.6,6.5],[20.5,6.4]],[]]}})";
+
+std::vector<std::string> TruthLines(const std::string& path) {
+    std::ifstream in(path);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    return lines;
+}
+
+}  // namespace
+
+// At --fps 0 the scene runs at 8 frames a second: four frames to each labelled one, and the
+// sequence of four labelled frames over again after 16.
+TEST(HeatmapSim, PathsPlayTheirPeopleAtTheirPaceWithTheirTruth) {
+    testing_support::TempDir dir;
+    const std::string paths = dir.path() + "/paths.json", truth = dir.path() + "/truth";
+    testing_support::WriteFile(paths, kPaths);
+    ChildProcess sim({HEATMAP_SIM_PATH, "--fps", "0", "--frames", "20", "--paths",
+                      paths + ":second", "--truth", truth});
+    ASSERT_TRUE(sim.WaitForLines(1, 5s));
+    std::ostringstream out;
+    RunViewer(sim.Out().substr(0, sim.Out().find('\n')), out, 20);
+    EXPECT_EQ(sim.ExitCode(5s), 0) << sim.Err();
+    const std::vector<std::string> lines = TruthLines(truth);
+    ASSERT_EQ(lines.size(), 21u);
+    EXPECT_EQ(lines[0], "frame,people");
+    const size_t counts[] = {1, 2, 2, 0};
+    for (size_t frame = 1; frame <= 20; ++frame)
+        EXPECT_EQ(lines[frame],
+                  std::to_string(frame) + "," + std::to_string(counts[(frame - 1) / 4 % 4]));
+}
+
+// The door scene's truth has the running totals: four come in, one turns back, four go out.
+TEST(PeopleScene, TheDoorScenesTruthCountsWhoCameInAndWentOut) {
+    PeopleScene scene(DoorPlan(), 0.25);
+    size_t entered = 0, left = 0;
+    for (int frame = 0; frame < 115 * 4; ++frame) {
+        scene.NextFrame();
+        ASSERT_GE(scene.Entered(), entered);
+        ASSERT_GE(scene.Left(), left);
+        ASSERT_LE(scene.Left(), scene.Entered());
+        entered = scene.Entered(), left = scene.Left();
+    }
+    EXPECT_EQ(entered, 4u);
+    EXPECT_EQ(left, 4u);
+    EXPECT_EQ(scene.TrueCount(), 0u);
+}
+
+TEST(HeatmapSim, RefusesPathsItCannotPlay) {
+    testing_support::TempDir dir;
+    const std::string paths = dir.path() + "/paths.json";
+    testing_support::WriteFile(paths, kPaths);
+    const struct {
+        std::vector<std::string> args;
+        int status;
+        std::string error;
+    } cases[] = {
+        {{"--paths", paths + ":third"},
+         1,
+         "heatmap-sim: the paths " + paths + " hold no sequence third (they hold first, second)\n"},
+        {{"--paths", dir.path() + "/none.json"},
+         1,
+         "heatmap-sim: cannot read the paths " + dir.path() + "/none.json\n"},
+        {{"--truth", dir.path() + "/truth"},
+         2,
+         "heatmap-sim: --truth: wants --people, --paths or --door-scene (try --help)\n"},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> argv{HEATMAP_SIM_PATH};
+        argv.insert(argv.end(), c.args.begin(), c.args.end());
+        const testing_support::Ran ran = testing_support::RunProgram(argv, 5s);
+        EXPECT_EQ(ran.status, c.status) << c.args[0];
+        EXPECT_EQ(ran.err, c.error);
+    }
+}

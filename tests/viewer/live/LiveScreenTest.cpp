@@ -195,9 +195,18 @@ TEST(Keys, EachKeyDoesItsOneThing) {
     EXPECT_FALSE(state.snapshotAsked);
     Apply(*KeyFor('s'), state);
     EXPECT_TRUE(state.snapshotAsked);
-    for (char other : std::string("x\x1b[A\n0")) {
+    for (char other : std::string("x\x1b[A0")) {
         EXPECT_FALSE(KeyFor(other)) << int(other);
     }
+    // Return opens the fleet's selected sensor, and changes nothing of one sensor's view.
+    const ViewState before = state;
+    for (char typed : std::string("\r\n")) {
+        ASSERT_EQ(KeyFor(typed), Key::ENTER) << int(typed);
+        Apply(Key::ENTER, state);
+    }
+    EXPECT_EQ(state.flip, before.flip);
+    EXPECT_EQ(state.cursor, before.cursor);
+    EXPECT_EQ(state.paused, before.paused);
 }
 
 TEST(Terminfo, PaddingIsTakenOut) {
@@ -260,28 +269,30 @@ size_t Count(const std::string& text, const std::string& part) {
 
 }  // namespace
 
-TEST(PictureFit, TheLargestWholeScaleKeepsTheShapeInTheMiddle) {
+TEST(PictureFit, TheLargestPictureOfTheShapeAtAnySizeInTheMiddle) {
     struct Case {
         size_t gridRows, gridColumns, windowRows, windowColumns;
-        uint32_t scale;
-        size_t top, left, rows, columns, textLeft;
+        size_t width, height, top, left, rows, columns, textLeft;
         bool cut;
     };
     const Case cases[] = {
-        // 76 pixel rows above the two text lines, 120 columns: 3 pixels per reading either way.
-        {24, 32, 40, 120, 3, 1, 12, 36, 96, 12, false},
-        // Turned: 24 wide and 32 high, the rows decide.
-        {32, 24, 40, 120, 2, 3, 36, 32, 48, 36, false},
-        // The columns decide; the text starts further left to keep 80 columns.
-        {24, 32, 60, 100, 3, 11, 2, 36, 96, 2, false},
-        // An odd pixel height: the last cell row holds an upper pixel only.
-        {32, 24, 26, 200, 1, 4, 88, 16, 24, 88, false},
-        {24, 32, 24, 80, 1, 5, 24, 12, 32, 0, false},
+        // 76 pixel rows above the two text lines: 101 x 76 (101 x 3/4 = 75.75).
+        {24, 32, 40, 120, 101, 76, 0, 9, 38, 101, 9, false},
+        {24, 32, 24, 80, 59, 44, 0, 10, 22, 59, 0, false},
+        {24, 32, 30, 100, 75, 56, 0, 12, 28, 75, 12, false},
+        {24, 32, 70, 240, 181, 136, 0, 29, 68, 181, 29, false},
+        // Turned: 24 wide and 32 high.
+        {32, 24, 40, 120, 57, 76, 0, 31, 38, 57, 31, false},
+        // The columns decide, the height is odd: the last cell row holds an upper pixel only.
+        {24, 32, 60, 100, 100, 75, 10, 0, 38, 100, 0, false},
+        // One pixel per reading just fits; a column less does not.
+        {24, 32, 14, 32, 32, 24, 0, 0, 12, 32, 0, false},
+        {24, 32, 14, 31, 32, 24, 0, 0, 12, 31, 0, true},
         // Too small for one pixel per reading: one anyway, from the top left, cut.
-        {24, 32, 10, 20, 1, 0, 0, 8, 20, 0, true},
-        {24, 32, 2, 20, 1, 0, 0, 0, 20, 0, true},
+        {24, 32, 10, 20, 32, 24, 0, 0, 8, 20, 0, true},
+        {24, 32, 2, 20, 32, 24, 0, 0, 0, 20, 0, true},
         // Size unknown: one pixel per reading.
-        {24, 32, 0, 0, 1, 0, 0, 12, 32, 0, false},
+        {24, 32, 0, 0, 32, 24, 0, 0, 12, 32, 0, false},
     };
     for (const Case& c : cases) {
         const PictureFit fit =
@@ -289,9 +300,7 @@ TEST(PictureFit, TheLargestWholeScaleKeepsTheShapeInTheMiddle) {
         const std::string what =
             std::to_string(c.gridRows) + " x " + std::to_string(c.gridColumns) + " in " +
             std::to_string(c.windowRows) + " x " + std::to_string(c.windowColumns);
-        EXPECT_EQ(fit.scale, c.scale) << what;
-        EXPECT_EQ(fit.width, c.gridColumns * c.scale) << what;
-        EXPECT_EQ(fit.height, c.gridRows * c.scale) << what;
+        EXPECT_EQ(fit.map, (MapSize{c.width, c.height})) << what;
         EXPECT_EQ(fit.top, c.top) << what;
         EXPECT_EQ(fit.left, c.left) << what;
         EXPECT_EQ(fit.rows, c.rows) << what;
@@ -299,6 +308,13 @@ TEST(PictureFit, TheLargestWholeScaleKeepsTheShapeInTheMiddle) {
         EXPECT_EQ(fit.textRow, c.top + c.rows) << what;
         EXPECT_EQ(fit.textLeft, c.textLeft) << what;
         EXPECT_EQ(fit.cut, c.cut) << what;
+        if (!c.cut && c.windowRows != 0) {
+            EXPECT_EQ(MapOfWidth(c.gridRows, c.gridColumns, c.width).height, c.height)
+                << what << ": the picture --snapshot --width makes";
+            const MapSize wider = MapOfWidth(c.gridRows, c.gridColumns, c.width + 1);
+            EXPECT_TRUE(wider.width > c.windowColumns || wider.height > 2 * (c.windowRows - 2))
+                << what << ": a pixel wider would not fit";
+        }
     }
 }
 
@@ -337,50 +353,52 @@ TEST(LiveScreen, FilledColourSendsOnlyWhatChanged) {
     ScreenTerminal terminal(40, 120);
     const CellLook colour{true, ColourDepth::TRUE_COLOUR};
     LiveScreen screen(MovingControls(), colour, FrameRange(Range{}, false), terminal.slave,
-                      PixelLook{true, false});
+                      PixelLook{false});
     Frame frame = KnownFrame();
     // A whole picture is more than the terminal holds unread: it is read while it is drawn.
     std::thread drawing([&] { screen.Show(frame); });
     const std::string first = terminal.Shown();
     drawing.join();
-    EXPECT_EQ(first.rfind("<clear><1,12>", 0), 0u) << "the picture from its top left";
-    EXPECT_EQ(Count(first, kUpperHalf), 36u * 96u);
-    EXPECT_NE(first.find("<37,12>frame 7 "), std::string::npos) << "the status line under it";
+    EXPECT_EQ(first.rfind("<clear><0,9>", 0), 0u) << "the picture from its top left";
+    EXPECT_EQ(Count(first, kUpperHalf), 38u * 101u);
+    EXPECT_NE(first.find("<38,9>frame 7 "), std::string::npos) << "the status line under it";
 
     frame.number = 8;
     screen.Show(frame);
     const std::string same = terminal.Shown();
     EXPECT_EQ(Count(same, kUpperHalf), 0u) << "the picture as it was: " << same;
-    EXPECT_EQ(same.rfind("<37,12>frame 8 ", 0), 0u) << same;
-    EXPECT_EQ(same.find("<38,"), std::string::npos) << "the legend is as it was too";
+    EXPECT_EQ(same.rfind("<38,9>frame 8 ", 0), 0u) << same;
+    EXPECT_EQ(same.find("<39,"), std::string::npos) << "the legend is as it was too";
 
-    // Reading (0, 0) covers pixels 0 to 2 of rows 0 to 2: cell rows 0 and 1, 3 columns each.
+    // Reading (0, 0) covers pixels 0 to 2 of rows 0 to 2 (101 / 32 and 76 / 24 pixels a reading,
+    // by the nearest): cell rows 0 and 1, 3 columns each.
     frame.grid.cells[0] = 30.0f;
     screen.Show(frame);
     const std::string changed = terminal.Shown();
     EXPECT_EQ(Count(changed, kUpperHalf), 6u) << changed;
-    EXPECT_EQ(changed.rfind("<1,12>", 0), 0u) << changed;
-    EXPECT_NE(changed.find("<2,12>"), std::string::npos) << changed;
+    EXPECT_EQ(changed.rfind("<0,9>", 0), 0u) << changed;
+    EXPECT_NE(changed.find("<1,9>"), std::string::npos) << changed;
 }
 
 TEST(LiveScreen, FilledColourRingsEachPersonFound) {
     ScreenTerminal terminal(40, 120);
     const CellLook colour{true, ColourDepth::TRUE_COLOUR};
     LiveScreen screen(MovingControls(), colour, FrameRange(Range{}, false), terminal.slave,
-                      PixelLook{true, false});
+                      PixelLook{false});
     Frame frame = KnownFrame();
     frame.detection = Detection{};
     std::thread drawing([&] { screen.Show(frame); });
     terminal.Shown();
     drawing.join();
 
-    // A person at reading (6, 10): at 3 pixels a reading the ring runs over pixel rows 17 to 21
-    // and columns 29 to 33, so it starts in cell row 8 (the screen's row 9) at column 12 + 29.
+    // A person at reading (6, 10), whose block is pixel rows 19 to 21 and columns 32 to 34 of the
+    // 101 x 76 picture: the ring runs over rows 18 to 22 and columns 31 to 35, so it starts in
+    // cell row 9 (the screen's row 9) at column 9 + 31.
     frame.number = 8;
     frame.detection = Detection{1, true, {Person{6.2f, 9.8f, 31.0f}}};
     screen.Show(frame);
     const std::string marked = terminal.Shown();
-    EXPECT_EQ(marked.rfind("<9,41>", 0), 0u) << marked;
+    EXPECT_EQ(marked.rfind("<9,40>", 0), 0u) << marked;
     EXPECT_GT(Count(marked, kUpperHalf), 0u) << marked;
     EXPECT_NE(marked.find("people 1"), std::string::npos) << marked;
 }
@@ -395,6 +413,17 @@ TEST(Keys, ArrowsAndEscAmongTheTypedBytes) {
     EXPECT_EQ(keys, expected);
     EXPECT_EQ(KeysIn("\x1b"), std::vector<Key>{Key::HIDE_CURSOR});
     EXPECT_EQ(KeysIn("\x1b[").size(), 0u) << "an unfinished sequence is no key";
+}
+
+TEST(Keys, ABurstOfArrowsIsTakenWhole) {
+    // 30 arrows are 90 bytes: more than one read takes, and 64 would end inside a sequence.
+    ScreenTerminal terminal(24, 80);
+    std::string burst;
+    for (int i = 0; i < 30; ++i)
+        burst += "\x1b[C";
+    terminal.pty.Send(burst);
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_EQ(KeysIn(TypedKeys(terminal.slave)), std::vector<Key>(30, Key::RIGHT));
 }
 
 TEST(Keys, TheCursorShowsFirstThenMovesWithinThePictureAsTurned) {

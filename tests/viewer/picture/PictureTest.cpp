@@ -1,6 +1,7 @@
 // Pictures of frames: the PNG bytes are read back with libpng and looked at pixel by pixel.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <stdexcept>
@@ -166,6 +167,59 @@ TEST(Picture, RefusesScalesAndGridsItCannotDraw) {
     }
     EXPECT_THROW(EncodeFramePng(Grid{}, Range{}, 20, false), std::invalid_argument);
     EXPECT_TRUE(DecodePng(EncodeFramePng(grid, Range{}, kLargestScale, false)).ok);
+}
+
+namespace {
+
+// The lengths of the runs of one colour in count pixels from first, each step by (dx, dy).
+std::vector<size_t> Runs(const DecodedPng& png, uint32_t x, uint32_t y, uint32_t dx, uint32_t dy,
+                         size_t count) {
+    std::vector<size_t> runs;
+    for (size_t i = 0; i < count; ++i, x += dx, y += dy) {
+        if (i == 0 || png.At(x, y) != png.At(x - dx, y - dy)) runs.push_back(0);
+        ++runs.back();
+    }
+    return runs;
+}
+
+}  // namespace
+
+TEST(Picture, AnyWidthKeepsTheShapeInBlocksThatDifferByAtMostOne) {
+    // A checkerboard, so that each reading's block is a run of its own colour.
+    std::vector<float> readings(768);
+    for (size_t i = 0; i < readings.size(); ++i)
+        readings[i] = (i % 32 + i / 32) % 2 == 0 ? 20.0f : 37.0f;
+    for (Rotation rotation : {Rotation::R0, Rotation::R90}) {
+        const Grid grid = Arrange(readings, Flip::NONE, rotation);
+        for (size_t width : {32u, 57u, 59u, 75u, 101u, 181u, 1000u}) {
+            const MapSize map = MapOfWidth(grid.rows, grid.columns, width);
+            EXPECT_EQ(map.height, (width * grid.rows * 2 + grid.columns) / (2 * grid.columns));
+            const DecodedPng png = DecodePng(EncodeFramePng(grid, Range{}, map, false));
+            ASSERT_TRUE(png.ok) << png.error;
+            ASSERT_EQ(png.height, map.height);
+            const std::string what =
+                std::to_string(width) + " wide, " + std::to_string(static_cast<int>(rotation));
+            const std::vector<size_t> across = Runs(png, 0, png.height / 2, 1, 0, width);
+            const std::vector<size_t> down = Runs(png, png.width / 4, 0, 0, 1, map.height);
+            ASSERT_EQ(across.size(), grid.columns) << what << ": every reading shown";
+            ASSERT_EQ(down.size(), grid.rows) << what;
+            for (const auto* runs : {&across, &down}) {
+                const auto [small, large] = std::minmax_element(runs->begin(), runs->end());
+                EXPECT_LE(*large - *small, 1u) << what;
+            }
+        }
+    }
+}
+
+TEST(Picture, AWidthOfWholeReadingsIsThatScale) {
+    const Grid grid = KnownGrid();
+    for (bool smooth : {false, true}) {
+        EXPECT_EQ(EncodeFramePng(grid, Range{}, MapOfWidth(24, 32, 96), smooth),
+                  EncodeFramePng(grid, Range{}, 3, smooth))
+            << smooth;
+    }
+    EXPECT_THROW(EncodeFramePng(grid, Range{}, MapSize{31, 24}, false), std::invalid_argument);
+    EXPECT_THROW(EncodeFramePng(grid, Range{}, MapSize{32, 23}, false), std::invalid_argument);
 }
 
 TEST(Picture, AutoRangeSpansTheFrame) {

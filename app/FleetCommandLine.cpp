@@ -1,0 +1,50 @@
+#include "app/FleetCommandLine.hpp"
+
+#include "cli/Numbers.hpp"
+#include "fleet/FleetSnapshots.hpp"
+#include "mqtt/BrokerUrl.hpp"
+#include "mqtt/TopicPrefix.hpp"
+
+namespace vz::heatmap {
+
+namespace {
+
+// The sensors a fleet may have: beyond this a window's tiles are too small to see.
+constexpr uint64_t kMostSensors = 1024;
+
+}  // namespace
+
+void AddFleetOptions(CLI::App& app, ViewerOptions& options) {
+    auto fleet = [&options](const std::string& text) {
+        const std::optional<BrokerUrl> url = ParseBrokerUrl(text);
+        if (!url || TopicPrefixComplaint(url->path)) {
+            throw CLI::ValidationError(RangeComplaint(
+                "--fleet", "mqtt://HOST[:PORT]/PREFIX or mqtts://HOST[:PORT]/PREFIX", text));
+        }
+        options.fleet = text;
+    };
+    auto* viewed = app.add_option_function<std::string>(
+                          "--fleet", fleet,
+                          "view every sensor that publishes under PREFIX at the broker at once, "
+                          "instead of asking a device")
+                       ->type_name("URL/PREFIX");
+    for (const char* other : {"--device", "--baud", "--record", "--replay", "--publish",
+                              "--subscribe", "--reconnect"}) {
+        if (auto* option = app.get_option_no_throw(other)) viewed->excludes(option);
+    }
+    AddWholeNumber(app, "--max-sensors", options.maxSensors, 1, kMostSensors,
+                   "with --fleet, view at most N sensors; any more are ignored")
+        ->default_str(std::to_string(options.maxSensors))
+        ->needs(viewed);
+}
+
+std::optional<std::string> CheckFleetOptions(const ViewerOptions& options) {
+    if (options.fleet.empty() || options.snapshot.empty()) return std::nullopt;
+    if (const auto complaint =
+            FleetSnapshots::PatternComplaint(options.snapshot, options.snapshotEvery)) {
+        return RangeComplaint("--snapshot", *complaint, options.snapshot);
+    }
+    return std::nullopt;
+}
+
+}  // namespace vz::heatmap
