@@ -23,9 +23,29 @@ float ReadingAt(const nlohmann::json& value, size_t index) {
     return static_cast<float>(reading);
 }
 
+size_t WholeField(const nlohmann::json& frame, const char* name) {
+    const auto found = frame.find(name);
+    if (found == frame.end() || !found->is_number_unsigned()) {
+        throw ReplyError(std::string("a published frame without its \"") + name + "\" count");
+    }
+    return found->get<size_t>();
+}
+
+// 24 x 32, or 32 x 24 turned: no other shape holds the sensor's readings.
+GridShape ShapeOf(const nlohmann::json& frame) {
+    const GridShape shape{WholeField(frame, "rows"), WholeField(frame, "cols")};
+    const GridShape turned{kSensorColumns, kSensorRows};
+    if (shape != GridShape{} && shape != turned) {
+        throw ReplyError("a published frame of " + std::to_string(shape.rows) + " rows and " +
+                         std::to_string(shape.columns) +
+                         " columns instead of 24 and 32 or 32 and 24");
+    }
+    return shape;
+}
+
 }  // namespace
 
-std::vector<float> FrameReadingsOf(const std::string& payload) {
+PayloadFrame PayloadFrameOf(const std::string& payload) {
     const nlohmann::json frame = nlohmann::json::parse(payload, nullptr, false);
     if (frame.is_discarded()) throw ReplyError("a published frame that is not JSON");
     if (!frame.is_object()) throw ReplyError("a published frame that is not a JSON object");
@@ -37,11 +57,11 @@ std::vector<float> FrameReadingsOf(const std::string& payload) {
         throw ReplyError("a published frame of " + std::to_string(found->size()) +
                          " readings instead of " + std::to_string(kFrameReadings));
     }
-    std::vector<float> readings;
-    readings.reserve(kFrameReadings);
+    PayloadFrame published{ShapeOf(frame), {}};
+    published.readings.reserve(kFrameReadings);
     for (size_t i = 0; i < kFrameReadings; ++i)
-        readings.push_back(ReadingAt((*found)[i], i));
-    return readings;
+        published.readings.push_back(ReadingAt((*found)[i], i));
+    return published;
 }
 
 std::string ReplyOf(const std::vector<float>& readings) {

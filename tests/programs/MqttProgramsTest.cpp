@@ -58,12 +58,12 @@ size_t LinesHolding(const std::string& text, const std::string& part) {
     return count;
 }
 
-// The drawings of scrolled frames, 24 lines each.
-std::vector<std::string> DrawingsIn(const std::string& out) {
+// The drawings of scrolled frames, rows lines each.
+std::vector<std::string> DrawingsIn(const std::string& out, size_t rows = 24) {
     std::vector<std::string> drawings;
     size_t start = 0, lines = 0;
     for (size_t at = 0; at < out.size(); ++at) {
-        if (out[at] != '\n' || ++lines % 24 != 0) continue;
+        if (out[at] != '\n' || ++lines % rows != 0) continue;
         drawings.push_back(out.substr(start, at + 1 - start));
         start = at + 1;
     }
@@ -488,37 +488,47 @@ TEST_F(CredentialBrokers, EveryAddressOfTheNameIsTriedInTurn) {
         ExpectRefusedOrConnected(c.how, c.args, c.refused, c.line, hosts.InChild());
 }
 
+// As the publisher drew them: a turned one's 32 rows of 24 too.
 TEST(MqttSubscribe, DrawsExactlyWhatThePublisherDrewAndSkipsWhatIsNoFrame) {
-    Mosquitto broker;
-    ASSERT_TRUE(broker.running());
-    ChildProcess viewer({HEATMAP_PATH, "--subscribe", broker.Url() + "/t/sub", "--frames", "4"});
-    ASSERT_TRUE(WaitFor([&] { return viewer.Err() == ConnectedLine(broker); }, 10s))
-        << LastLines(viewer.Err());
-    // Until the viewer's subscription is surely in place, nothing it misses matters: frames
-    // are compared from its first one on.
-    ASSERT_TRUE(testing_support::PublishWithClient(broker, "t/sub/frame", "not a frame"));
-    // At about 20 frames a second, as a sensor would, so that none need be dropped.
-    PtySensor sensor(KnownReply, 50ms);
-    ChildProcess publisher(Heatmap(sensor.path(), broker, {"--topic", "t/sub"}));
-    ASSERT_EQ(viewer.ExitCode(30s), 0) << LastLines(viewer.Err());
-    const std::vector<std::string> drawn = DrawingsIn(viewer.Out());
-    ASSERT_EQ(drawn.size(), 4u) << LastLines(viewer.Out());
-    // Each frame as the publisher drew it, in order (a frame dropped on the way under load
-    // would be left out, never changed).
-    EXPECT_TRUE(WaitFor(
-        [&] {
-            const std::vector<std::string> published = DrawingsIn(publisher.Out());
-            auto at = published.begin();
-            for (const std::string& frame : drawn) {
-                at = std::find(at, published.end(), frame);
-                if (at == published.end()) return false;
-                ++at;
-            }
-            return true;
-        },
-        10s))
-        << "drawn by the subscriber:\n"
-        << LastLines(viewer.Out());
+    struct Case {
+        std::vector<std::string> turn;
+        size_t rows;
+    };
+    for (const Case& c : {Case{{}, 24}, Case{{"--rotate", "90"}, 32}}) {
+        Mosquitto broker;
+        ASSERT_TRUE(broker.running());
+        ChildProcess viewer(
+            {HEATMAP_PATH, "--subscribe", broker.Url() + "/t/sub", "--frames", "4"});
+        ASSERT_TRUE(WaitFor([&] { return viewer.Err() == ConnectedLine(broker); }, 10s))
+            << LastLines(viewer.Err());
+        // Until the viewer's subscription is surely in place, nothing it misses matters:
+        // frames are compared from its first one on.
+        ASSERT_TRUE(testing_support::PublishWithClient(broker, "t/sub/frame", "not a frame"));
+        // At about 20 frames a second, as a sensor would, so that none need be dropped.
+        PtySensor sensor(KnownReply, 50ms);
+        std::vector<std::string> args = {"--topic", "t/sub"};
+        args.insert(args.end(), c.turn.begin(), c.turn.end());
+        ChildProcess publisher(Heatmap(sensor.path(), broker, args));
+        ASSERT_EQ(viewer.ExitCode(30s), 0) << LastLines(viewer.Err());
+        const std::vector<std::string> drawn = DrawingsIn(viewer.Out(), c.rows);
+        ASSERT_EQ(drawn.size(), 4u) << c.rows << " rows:\n" << LastLines(viewer.Out());
+        // Each frame as the publisher drew it, in order (a frame dropped on the way under
+        // load would be left out, never changed).
+        EXPECT_TRUE(WaitFor(
+            [&] {
+                const std::vector<std::string> published = DrawingsIn(publisher.Out(), c.rows);
+                auto at = published.begin();
+                for (const std::string& frame : drawn) {
+                    at = std::find(at, published.end(), frame);
+                    if (at == published.end()) return false;
+                    ++at;
+                }
+                return true;
+            },
+            10s))
+            << c.rows << " rows, drawn by the subscriber:\n"
+            << LastLines(viewer.Out());
+    }
 }
 
 TEST(MqttOptions, BadBrokerOptionsAreUsageErrors) {
@@ -541,6 +551,11 @@ TEST(MqttOptions, BadBrokerOptionsAreUsageErrors) {
          "--topic: every level of a topic needs a name (no empty level, no leading or trailing "
          "/): \"a//b\""},
         {{"--topic", "a"}, "--topic requires --publish"},
+        {{"--subscribe", "mqtt://h/t", "--max-fps", "0"},
+         "--max-fps wants a number from 0.01 to 10000, not '0'"},
+        {{"--subscribe", "mqtt://h/t", "--max-fps", "fast"},
+         "--max-fps wants a number from 0.01 to 10000, not 'fast'"},
+        {{"--max-fps", "5"}, "--max-fps requires --subscribe"},
         {{"--ha-discovery"}, "--ha-discovery requires --publish"},
         {{"--mqtt-user", "u"}, "the --mqtt- options want --publish or --subscribe"},
         {{"--publish", "mqtt://h", "--mqtt-cafile", "ca"},

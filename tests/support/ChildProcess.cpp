@@ -14,6 +14,7 @@
 #include <stdexcept>
 
 #include "tests/support/Printed.hpp"
+#include "tests/support/Wait.hpp"
 
 using namespace vz::heatmap;
 
@@ -112,13 +113,12 @@ std::string ChildProcess::Err() {
 }
 
 bool ChildProcess::WaitForLines(size_t count, std::chrono::milliseconds limit) {
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    while (std::chrono::steady_clock::now() < deadline) {
-        const std::string out = Out();
-        if (static_cast<size_t>(std::count(out.begin(), out.end(), '\n')) >= count) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    return false;
+    return WaitFor(
+        [&] {
+            const std::string out = Out();
+            return static_cast<size_t>(std::count(out.begin(), out.end(), '\n')) >= count;
+        },
+        limit);
 }
 
 std::optional<int> ChildProcess::WaitForExit(std::chrono::milliseconds limit) {
