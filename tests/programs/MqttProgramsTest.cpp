@@ -252,7 +252,7 @@ TEST(MqttPublish, HomeAssistantsBirthBringsTheConfigsAgain) {
     PtySensor sensor;
     ChildProcess heatmap(Heatmap(sensor.path(), broker, {"--topic", "t/birth", "--ha-discovery"}));
     const std::string config = "homeassistant/sensor/t_birth/min/config";
-    ASSERT_TRUE(seen.WaitForMessages(config, 1, 10s)) << heatmap.Err();
+    ASSERT_TRUE(seen.WaitForMessages(config, 1, 10s)) << LastLines(heatmap.Err());
     ASSERT_TRUE(testing_support::PublishWithClient(broker, "homeassistant/status", "online"));
     EXPECT_TRUE(seen.WaitForMessages(config, 2, 10s));
     const std::vector<std::string> configs = seen.PayloadsOn(config);
@@ -271,7 +271,7 @@ TEST(MqttPublish, EntitiesThisRunDoesNotHaveAreRemoved) {
     PtySensor sensor;
     ChildProcess heatmap(
         Heatmap(sensor.path(), broker, {"--topic", "t/left", "--ha-discovery", "--frames", "3"}));
-    ASSERT_EQ(heatmap.ExitCode(20s), 0) << heatmap.Err();
+    ASSERT_EQ(heatmap.ExitCode(20s), 0) << LastLines(heatmap.Err());
     for (const std::string& topic : left)
         EXPECT_EQ(RetainedPayload(broker, topic, nullptr, 2s), std::nullopt) << topic;
     EXPECT_TRUE(RetainedPayload(broker, "homeassistant/sensor/t_left/min/config"));
@@ -301,9 +301,9 @@ TEST(MqttPublish, ACleanedTopicIsSaidAndAPrefixHeldOnlineIsWarnedOf) {
         const std::string expected =
             c.topic == "t/held" ? ConnectedLine(broker) + c.first : c.first + ConnectedLine(broker);
         EXPECT_TRUE(WaitFor([&] { return heatmap.Err() == expected; }, 10s))
-            << c.topic << ": " << heatmap.Err();
+            << c.topic << ": " << LastLines(heatmap.Err());
         std::this_thread::sleep_for(300ms);
-        EXPECT_EQ(heatmap.Err(), expected) << c.topic;
+        EXPECT_TRUE(PrintedExactly(heatmap.Err(), expected)) << c.topic;
     }
     EXPECT_TRUE(RetainedPayload(broker, "t/K_che/availability")) << "where it was published";
 }
