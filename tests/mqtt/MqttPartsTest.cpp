@@ -22,6 +22,7 @@
 #include "mqtt/SubscribedReplies.hpp"
 #include "mqtt/TopicPrefix.hpp"
 #include "tests/support/Mosquitto.hpp"
+#include "tests/support/Printed.hpp"
 #include "viewer/frame/FrameStats.hpp"
 #include "viewer/keep/FrameJson.hpp"
 #include "viewer/loop/RunFrames.hpp"
@@ -35,6 +36,7 @@ using testing_support::ChildProcess;
 using testing_support::Mosquitto;
 using testing_support::PublishWithClient;
 using Clock = std::chrono::steady_clock;
+using testing_support::LastLines;
 
 namespace {
 
@@ -483,7 +485,7 @@ TEST(SubscribedReplies, AFloodIsCutToTheCapAndTheRestCounted) {
                         "exec /usr/bin/mosquitto_pub -h 127.0.0.1 -p " +
                             std::to_string(broker.port()) + " -t t/flood/frame -l < " +
                             (dir / "flood")});
-    ASSERT_EQ(flood.ExitCode(30s), 0) << flood.Err();
+    ASSERT_EQ(flood.ExitCode(30s), 0) << LastLines(flood.Err());
     std::this_thread::sleep_for(200ms);
     ASSERT_TRUE(PublishWithClient(broker, "t/flood/frame", FrameJson(FrameOf(Ramp(30)))));
     const KeptFrames kept = DrawnUntil(replies, 30);

@@ -16,6 +16,7 @@
 #include "tests/support/FreePort.hpp"
 #include "tests/support/Lines.hpp"
 #include "tests/support/Mosquitto.hpp"
+#include "tests/support/Printed.hpp"
 #include "tests/support/TempDir.hpp"
 #include "tests/support/Tmux.hpp"
 #include "tests/support/Wait.hpp"
@@ -23,6 +24,7 @@
 using namespace std::chrono_literals;
 using nlohmann::json;
 using testing_support::ChildProcess;
+using testing_support::LastLines;
 using testing_support::Mosquitto;
 using testing_support::Subscriber;
 using testing_support::Tmux;
@@ -31,15 +33,6 @@ using testing_support::WaitFor;
 namespace {
 
 constexpr const char* kPrefix = "bldg";
-
-// The last lines a program wrote, for a failure's message.
-std::string LastLines(const std::string& text, size_t count = 8) {
-    const std::vector<std::string> lines = testing_support::Lines(text);
-    std::string last;
-    for (size_t i = lines.size() > count ? lines.size() - count : 0; i < lines.size(); ++i)
-        last += lines[i] + "\n";
-    return last;
-}
 
 // The publishers, by name: heatmap-demo with --publish to the broker under bldg/NAME.
 class Publishers {
