@@ -12,6 +12,7 @@
 #include <set>
 
 #include "tests/support/ChildProcess.hpp"
+#include "tests/support/DecodedPng.hpp"
 #include "tests/support/FreePort.hpp"
 #include "tests/support/Lines.hpp"
 #include "tests/support/Mosquitto.hpp"
@@ -191,10 +192,11 @@ TEST_F(Fleet, ViewsAtMostMaxSensorsAndSaysSoOnce) {
         << LastLines(err);
 }
 
-TEST_F(Fleet, BadPayloadsOnOneSensorLeaveTheOthersDrawnAndTheCsvNamesEachSensor) {
+TEST_F(Fleet, BadPayloadsOnOneSensorLeaveTheOthersAndTheCsvAndPicturesNameEachSensor) {
     testing_support::TempDir dir;
     const std::string csv = dir.path() + "/fleet.csv";
-    FleetViewer fleet(broker, {"--quiet", "--csv", csv, "--frames", "60"});
+    FleetViewer fleet(
+        broker, {"--quiet", "--csv", csv, "--frames", "60", "--snapshot", dir.path() + "/%s.png"});
     ASSERT_TRUE(fleet.serving()) << fleet.Tail();
     const std::string bad = std::string(kPrefix) + "/broken/frame";
     for (const std::string& payload : {std::string("not json"), std::string("{\"readings\":[1,2]}"),
@@ -218,6 +220,16 @@ TEST_F(Fleet, BadPayloadsOnOneSensorLeaveTheOthersDrawnAndTheCsvNamesEachSensor)
     }
     EXPECT_EQ(lines, 60u);
     EXPECT_EQ(sensors, std::set<std::string>(allThree.begin(), allThree.end()));
+    // Each sensor's last picture, named for it, in its shape.
+    for (const auto& [name, tall] : {std::pair<std::string, bool>{"host1_turned", true},
+                                     {"kitchen", false},
+                                     {"office", false}}) {
+        std::ifstream file(dir.path() + "/" + name + ".png");
+        const std::string bytes((std::istreambuf_iterator<char>(file)), {});
+        const auto png = testing_support::DecodePng(bytes);
+        ASSERT_TRUE(png.ok) << name << ": " << png.error;
+        EXPECT_EQ(png.height > png.width, tall) << name << " " << png.width << " x " << png.height;
+    }
 }
 
 TEST(FleetOptions, DevicesRecordingsAndOtherBrokersAreUsageErrors) {
