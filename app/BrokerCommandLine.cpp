@@ -1,5 +1,6 @@
 #include "app/BrokerCommandLine.hpp"
 
+#include <iostream>
 #include <limits>
 
 #include "cli/Numbers.hpp"
@@ -13,14 +14,23 @@ namespace {
 constexpr const char* kDefaultDiscoveryPrefix = "homeassistant";
 constexpr double kLeastMaxFps = 0.01, kMostMaxFps = 10000;
 
+// Said once, where the prefix given is not the one on the broker.
+void SayCleaned(const CLI::App& app, const std::string& what, const std::string& given,
+                const std::string& cleaned) {
+    if (cleaned == given) return;
+    std::cerr << app.get_name() << ": " << what << " \"" << given << "\" is \"" << cleaned
+              << "\" on the broker\n";
+}
+
 // A topic prefix option: refused with the reason when it cannot be one, else sanitised.
 CLI::Option* AddPrefix(CLI::App& app, const std::string& name, std::string& target,
                        const std::string& help) {
-    auto take = [name, &target](const std::string& text) {
+    auto take = [&app, name, &target](const std::string& text) {
         if (const auto complaint = TopicPrefixComplaint(text)) {
             throw CLI::ValidationError(name + ": " + *complaint + ": \"" + text + "\"");
         }
         target = SanitisedTopicPrefix(text);
+        SayCleaned(app, name, text, target);
     };
     return app.add_option_function<std::string>(name, take, help)->type_name("PREFIX");
 }
@@ -88,12 +98,13 @@ void AddPublishOptions(CLI::App& app, ViewerOptions& options) {
 }
 
 void AddSubscribeOptions(CLI::App& app, ViewerOptions& options) {
-    auto subscribe = [&options](const std::string& text) {
+    auto subscribe = [&app, &options](const std::string& text) {
         const std::optional<BrokerUrl> url = ParseBrokerUrl(text);
         if (!url || TopicPrefixComplaint(url->path)) {
             throw CLI::ValidationError(RangeComplaint(
                 "--subscribe", "mqtt://HOST[:PORT]/PREFIX or mqtts://HOST[:PORT]/PREFIX", text));
         }
+        SayCleaned(app, "--subscribe's prefix", url->path, SanitisedTopicPrefix(url->path));
         options.subscribe = text;
     };
     auto* subscription =

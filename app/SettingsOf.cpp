@@ -7,6 +7,7 @@
 #include "cli/CommandLine.hpp"
 #include "mqtt/Password.hpp"
 #include "mqtt/TopicPrefix.hpp"
+#include "ports/SerialNumberOf.hpp"
 #include "viewer/term/ColourChoice.hpp"
 
 namespace vz::heatmap {
@@ -92,7 +93,10 @@ PublishSettings PublishSettingsOf(const ViewerOptions& options) {
     settings.broker = BrokerSettingsOf(options);
     const std::string host = HostName();
     settings.prefix =
-        options.topic.empty() ? DefaultTopicPrefix(host, options.device) : options.topic;
+        !options.topic.empty()
+            ? options.topic
+            : DefaultTopicPrefix(host, options.device,
+                                 SerialNumberOf(options.device, vz::Tavrel::ListPorts()));
     settings.imageEvery = std::chrono::seconds(options.publishImageEvery);
     settings.picture = PictureSettingsOf(options);
     settings.discoveryPrefix = options.haDiscovery;

@@ -242,6 +242,72 @@ TEST(MqttPublish, DiscoveryMakesOneDeviceOfRetainedConfigs) {
     EXPECT_EQ(devices.size(), 1u);
 }
 
+// Home Assistant, started after heatmap on a broker that does not replay retained messages,
+// says "online" on its status topic: the configs come again.
+TEST(MqttPublish, HomeAssistantsBirthBringsTheConfigsAgain) {
+    Mosquitto broker;
+    ASSERT_TRUE(broker.running());
+    Subscriber seen(broker, "homeassistant/sensor/t_birth/min/config");
+    ASSERT_TRUE(seen.Ready("birth"));
+    PtySensor sensor;
+    ChildProcess heatmap(Heatmap(sensor.path(), broker, {"--topic", "t/birth", "--ha-discovery"}));
+    const std::string config = "homeassistant/sensor/t_birth/min/config";
+    ASSERT_TRUE(seen.WaitForMessages(config, 1, 10s)) << LastLines(heatmap.Err());
+    ASSERT_TRUE(testing_support::PublishWithClient(broker, "homeassistant/status", "online"));
+    EXPECT_TRUE(seen.WaitForMessages(config, 2, 10s));
+    const std::vector<std::string> configs = seen.PayloadsOn(config);
+    EXPECT_EQ(configs.front(), configs.back());
+}
+
+// A run without the detector after one with it: the People and Occupied entities it left are
+// removed (an empty retained config each), the others stay.
+TEST(MqttPublish, EntitiesThisRunDoesNotHaveAreRemoved) {
+    Mosquitto broker;
+    ASSERT_TRUE(broker.running());
+    const std::string left[] = {"homeassistant/binary_sensor/t_left/occupied/config",
+                                "homeassistant/sensor/t_left/people/config"};
+    for (const std::string& topic : left)
+        ASSERT_TRUE(testing_support::PublishWithClient(broker, topic, "{\"name\":\"x\"}", true));
+    PtySensor sensor;
+    ChildProcess heatmap(
+        Heatmap(sensor.path(), broker, {"--topic", "t/left", "--ha-discovery", "--frames", "3"}));
+    ASSERT_EQ(heatmap.ExitCode(20s), 0) << LastLines(heatmap.Err());
+    for (const std::string& topic : left)
+        EXPECT_EQ(RetainedPayload(broker, topic, nullptr, 2s), std::nullopt) << topic;
+    EXPECT_TRUE(RetainedPayload(broker, "homeassistant/sensor/t_left/min/config"));
+}
+
+// A level is cleaned per character (a UTF-8 letter is one "_"), and said once; a prefix another
+// publisher holds online is warned of, one it left offline is not.
+TEST(MqttPublish, ACleanedTopicIsSaidAndAPrefixHeldOnlineIsWarnedOf) {
+    Mosquitto broker;
+    ASSERT_TRUE(broker.running());
+    ASSERT_TRUE(testing_support::PublishWithClient(broker, "t/held/availability", "online", true));
+    ASSERT_TRUE(testing_support::PublishWithClient(broker, "t/left/availability", "offline", true));
+    struct Case {
+        std::string topic, first;
+    };
+    const Case cases[] = {
+        {"t/K\u00fcche", "heatmap: --topic \"t/K\u00fcche\" is \"t/K_che\" on the broker\n"},
+        {"t/held",
+         "heatmap: another publisher holds t/held online (or one that ended without a "
+         "goodbye); frames of two sensors on one prefix mix: give each its own --topic\n"},
+        {"t/left", ""},
+    };
+    for (const Case& c : cases) {
+        PtySensor sensor;
+        ChildProcess heatmap(Heatmap(sensor.path(), broker, {"--topic", c.topic}));
+        // The warning comes after the connection, or not at all.
+        const std::string expected =
+            c.topic == "t/held" ? ConnectedLine(broker) + c.first : c.first + ConnectedLine(broker);
+        EXPECT_TRUE(WaitFor([&] { return heatmap.Err() == expected; }, 10s))
+            << c.topic << ": " << LastLines(heatmap.Err());
+        std::this_thread::sleep_for(300ms);
+        EXPECT_TRUE(PrintedExactly(heatmap.Err(), expected)) << c.topic;
+    }
+    EXPECT_TRUE(RetainedPayload(broker, "t/K_che/availability")) << "where it was published";
+}
+
 TEST(MqttPublish, ABrokerThatGoesAwayNeverHoldsUpTheSensorAndIsBackWithinTheBackoff) {
     Mosquitto broker;
     ASSERT_TRUE(broker.running());
