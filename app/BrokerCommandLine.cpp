@@ -11,6 +11,7 @@ namespace vz::heatmap {
 namespace {
 
 constexpr const char* kDefaultDiscoveryPrefix = "homeassistant";
+constexpr double kLeastMaxFps = 0.01, kMostMaxFps = 10000;
 
 // A topic prefix option: refused with the reason when it cannot be one, else sanitised.
 CLI::Option* AddPrefix(CLI::App& app, const std::string& name, std::string& target,
@@ -101,6 +102,11 @@ void AddSubscribeOptions(CLI::App& app, ViewerOptions& options) {
                "draw the frames another heatmap publishes under PREFIX at the broker, instead "
                "of asking a device")
             ->type_name("URL/PREFIX");
+    AddDecimal(app, "--max-fps", options.maxFps, kLeastMaxFps, kMostMaxFps, false,
+               "take at most X frames a second from the broker; those over it are dropped and "
+               "counted")
+        ->default_str(std::to_string(static_cast<int>(kDefaultMaxFps)))
+        ->needs(subscription);
     for (const char* other : {"--device", "--baud", "--record", "--replay", "--publish"}) {
         if (auto* option = app.get_option_no_throw(other)) subscription->excludes(option);
     }

@@ -106,6 +106,7 @@ SubscribeSettings SubscribeSettingsOf(const ViewerOptions& options) {
     SubscribeSettings settings;
     settings.broker = BrokerSettingsOf(options);
     settings.prefix = SanitisedTopicPrefix(ParseBrokerUrl(options.subscribe)->path);
+    settings.maxFps = options.maxFps;
     return settings;
 }
 

@@ -163,7 +163,8 @@ void AddKeepOptions(CLI::App& app, ViewerOptions& options) {
                                  "picture pixels per reading, on each side")
                       ->default_str(std::to_string(options.scale));
     AddWholeNumber(app, "--width", options.width, kSensorColumns, kLargestWidth,
-                   "instead, pictures W pixels wide, their height from the sensor's shape")
+                   "instead, --snapshot's pictures (and the s key's) W pixels wide, their height "
+                   "from the sensor's shape")
         ->type_name("W")
         ->excludes(scale);
     app.add_flag("--smooth", options.smooth,

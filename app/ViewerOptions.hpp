@@ -5,6 +5,7 @@
 #include <string>
 
 #include "detect/DetectSettings.hpp"
+#include "mqtt/IntakeCap.hpp"
 #include "viewer/frame/Grid.hpp"
 #include "viewer/frame/Palette.hpp"
 #include "viewer/source/SensorLine.hpp"
@@ -59,6 +60,7 @@ struct ViewerOptions {
     uint64_t publishImageEvery = 1;          // seconds between pictures; 0 for none
     std::optional<std::string> haDiscovery;  // Home Assistant's discovery prefix
     std::string subscribe;                   // mqtt[s]://HOST[:PORT]/PREFIX instead of a device
+    double maxFps = kDefaultMaxFps;          // frames a second --subscribe takes at most
     std::string mqttUser;                    // the password comes from a file or MQTT_PASSWORD
     std::string mqttPasswordFile;
     std::string mqttCafile;
@@ -66,8 +68,9 @@ struct ViewerOptions {
     std::string mqttKey;
 
     // Every sensor on a broker.
-    std::string fleet;       // mqtt[s]://HOST[:PORT]/PREFIX instead of a device; empty for none
-    size_t maxSensors = 64;  // the sensors of --fleet viewed at most
+    std::string fleet;         // mqtt[s]://HOST[:PORT]/PREFIX instead of a device; empty for none
+    size_t maxSensors = 64;    // the sensors of --fleet viewed at most
+    bool maxFpsGiven = false;  // --max-fps, which wants --subscribe or --fleet
 };
 
 // The broker of --publish, --subscribe or --fleet (one at most is given); empty for none.

@@ -22,13 +22,15 @@ struct Grid {
     float at(size_t row, size_t column) const { return cells[row * columns + column]; }
 };
 
-// The rows and the columns of the picture as drawn: the sensor's, or (at 90 and 270) the other
-// way round.
-size_t DrawnRows(Rotation rotation);
-size_t DrawnColumns(Rotation rotation);
+// The rows and the columns of the picture as drawn: the sensor's (or shape's), or (at 90 and
+// 270) the other way round.
+size_t DrawnRows(Rotation rotation, const GridShape& shape = GridShape{});
+size_t DrawnColumns(Rotation rotation, const GridShape& shape = GridShape{});
 
-// The first 768 readings as the 32 x 24 sensor grid, flipped, then rotated.
-Grid Arrange(const std::vector<float>& readings, Flip flip, Rotation rotation);
+// The first 768 readings as the 32 x 24 sensor grid (or as shape gives them), flipped, then
+// rotated.
+Grid Arrange(const std::vector<float>& readings, Flip flip, Rotation rotation,
+             const GridShape& shape = GridShape{});
 
 // The next state of the mirror key: none, h, v, hv, and round again.
 Flip NextFlip(Flip flip);

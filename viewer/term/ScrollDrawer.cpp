@@ -7,7 +7,11 @@
 namespace vz::heatmap {
 
 void ScrollDrawer::Draw(const Frame& frame) {
-    DrawFrame(frame.readings, out_);
+    if (frame.shape == GridShape{}) {
+        DrawFrame(frame.readings, out_);
+    } else {
+        DrawRows(frame.grid, out_);
+    }
     if (!out_) {
         throw std::runtime_error("writing the frame to the output failed");
     }

@@ -35,4 +35,15 @@ void DrawFrame(const std::vector<float>& readings, std::ostream& out) {
     }
 }
 
+void DrawRows(const Grid& grid, std::ostream& out) {
+    std::string text;
+    for (size_t row = 0; row < grid.rows; ++row) {
+        for (size_t column = 0; column < grid.columns; ++column)
+            text += GlyphFor(grid.at(row, column));
+        text += '\n';
+    }
+    out.write(text.data(), static_cast<std::streamsize>(text.size()));
+    out.flush();
+}
+
 }  // namespace vz::heatmap

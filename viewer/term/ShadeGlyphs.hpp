@@ -3,7 +3,7 @@
 #include <ostream>
 #include <vector>
 
-#include "viewer/frame/GridSize.hpp"
+#include "viewer/frame/Grid.hpp"
 
 namespace vz::heatmap {
 
@@ -14,5 +14,8 @@ const char* GlyphFor(float reading);
 // Draws the first 32 x 24 readings row by row. Only a complete row ends with a line feed, and
 // each line end flushes out; a short frame leaves its last row open.
 void DrawFrame(const std::vector<float>& readings, std::ostream& out);
+
+// Draws a grid of any shape (a turned publisher's) row by row, each row a line; flushed.
+void DrawRows(const Grid& grid, std::ostream& out);
 
 }  // namespace vz::heatmap
