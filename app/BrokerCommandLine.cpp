@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fstream>
+#include <iostream>
 #include <limits>
 
 #include "app/SettingsOf.hpp"
@@ -20,14 +21,23 @@ namespace {
 constexpr const char* kDefaultDiscoveryPrefix = "homeassistant";
 constexpr double kLeastMaxFps = 0.01, kMostMaxFps = 10000;
 
+// Said once, where the prefix given is not the one on the broker.
+void SayCleaned(const CLI::App& app, const std::string& what, const std::string& given,
+                const std::string& cleaned) {
+    if (cleaned == given) return;
+    std::cerr << app.get_name() << ": " << what << " \"" << given << "\" is \"" << cleaned
+              << "\" on the broker\n";
+}
+
 // A topic prefix option: refused with the reason when it cannot be one, else sanitised.
 CLI::Option* AddPrefix(CLI::App& app, const std::string& name, std::string& target,
                        const std::string& help) {
-    auto take = [name, &target](const std::string& text) {
+    auto take = [&app, name, &target](const std::string& text) {
         if (const auto complaint = TopicPrefixComplaint(text)) {
             throw CLI::ValidationError(name + ": " + *complaint + ": \"" + text + "\"");
         }
         target = SanitisedTopicPrefix(text);
+        SayCleaned(app, name, text, target);
     };
     return app.add_option_function<std::string>(name, take, help)->type_name("PREFIX");
 }
@@ -81,6 +91,8 @@ std::optional<std::string> FileComplaint(const ViewerOptions& options) {
 std::optional<std::string> TopicLengthComplaint(const ViewerOptions& options) {
     const bool publishing = !options.publish.empty();
     if (!publishing && options.subscribe.empty()) return std::nullopt;
+    // The default prefix, from the host's and the device's names, is far within it.
+    if (publishing && options.topic.empty() && !options.haDiscovery) return std::nullopt;
     const std::string prefix = publishing ? TopicPrefixOf(options) : SubscribedPrefixOf(options);
     const size_t longest = LongestTopicOf(prefix, publishing ? options.haDiscovery : std::nullopt);
     if (longest <= kLongestTopic) return std::nullopt;
@@ -132,12 +144,13 @@ void AddPublishOptions(CLI::App& app, ViewerOptions& options) {
 }
 
 void AddSubscribeOptions(CLI::App& app, ViewerOptions& options) {
-    auto subscribe = [&options](const std::string& text) {
+    auto subscribe = [&app, &options](const std::string& text) {
         const std::optional<BrokerUrl> url = ParseBrokerUrl(text);
         if (!url || TopicPrefixComplaint(url->path)) {
             throw CLI::ValidationError(RangeComplaint(
                 "--subscribe", "mqtt://HOST[:PORT]/PREFIX or mqtts://HOST[:PORT]/PREFIX", text));
         }
+        SayCleaned(app, "--subscribe's prefix", url->path, SanitisedTopicPrefix(url->path));
         options.subscribe = text;
     };
     auto* subscription =

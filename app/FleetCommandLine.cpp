@@ -32,6 +32,12 @@ void AddFleetOptions(CLI::App& app, ViewerOptions& options) {
                               "--subscribe", "--reconnect"}) {
         if (auto* option = app.get_option_no_throw(other)) viewed->excludes(option);
     }
+    // --max-fps caps each sensor of a fleet too.
+    if (auto* maxFps = app.get_option_no_throw("--max-fps")) {
+        if (auto* subscribe = app.get_option_no_throw("--subscribe"))
+            maxFps->remove_needs(subscribe);
+        maxFps->each([&options](const std::string&) { options.maxFpsGiven = true; });
+    }
     AddWholeNumber(app, "--max-sensors", options.maxSensors, 1, kMostSensors,
                    "with --fleet, view at most N sensors; any more are ignored")
         ->default_str(std::to_string(options.maxSensors))
@@ -39,6 +45,9 @@ void AddFleetOptions(CLI::App& app, ViewerOptions& options) {
 }
 
 std::optional<std::string> CheckFleetOptions(const ViewerOptions& options) {
+    if (options.maxFpsGiven && options.fleet.empty() && options.subscribe.empty()) {
+        return "--max-fps requires --subscribe or --fleet";
+    }
     if (options.fleet.empty() || options.snapshot.empty()) return std::nullopt;
     if (const auto complaint =
             FleetSnapshots::PatternComplaint(options.snapshot, options.snapshotEvery)) {

@@ -7,6 +7,7 @@
 #include "cli/CommandLine.hpp"
 #include "mqtt/Password.hpp"
 #include "mqtt/TopicPrefix.hpp"
+#include "ports/SerialNumberOf.hpp"
 #include "viewer/term/ColourChoice.hpp"
 
 namespace vz::heatmap {
@@ -89,7 +90,9 @@ BrokerSettings BrokerSettingsOf(const ViewerOptions& options) {
 }
 
 std::string TopicPrefixOf(const ViewerOptions& options) {
-    return options.topic.empty() ? DefaultTopicPrefix(HostName(), options.device) : options.topic;
+    if (!options.topic.empty()) return options.topic;
+    return DefaultTopicPrefix(HostName(), options.device,
+                              SerialNumberOf(options.device, vz::Tavrel::ListPorts()));
 }
 
 std::string SubscribedPrefixOf(const ViewerOptions& options) {

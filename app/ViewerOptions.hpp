@@ -70,8 +70,9 @@ struct ViewerOptions {
     uint64_t mqttMaxPacket = kDefaultMaxPacket;  // bytes; a larger packet ends the connection
 
     // Every sensor on a broker.
-    std::string fleet;       // mqtt[s]://HOST[:PORT]/PREFIX instead of a device; empty for none
-    size_t maxSensors = 64;  // the sensors of --fleet viewed at most
+    std::string fleet;         // mqtt[s]://HOST[:PORT]/PREFIX instead of a device; empty for none
+    size_t maxSensors = 64;    // the sensors of --fleet viewed at most
+    bool maxFpsGiven = false;  // --max-fps, which wants --subscribe or --fleet
 };
 
 // The broker of --publish, --subscribe or --fleet (one at most is given); empty for none.

@@ -9,7 +9,8 @@ FleetSubscriber::FleetSubscriber(const FleetSettings& settings,
     : prefix_(settings.prefix), intake_(settings.limits, std::move(tooMany)) {
     ClientHooks hooks;
     hooks.connected = [this](MqttClient& client) { client.Subscribe(prefix_ + "/#"); };
-    hooks.message = [this](const std::string& topic, const std::optional<std::string>& payload) {
+    hooks.message = [this](const std::string& topic, const std::optional<std::string>& payload,
+                           bool) {
         if (const auto sensor = SensorTopicOf(prefix_, topic)) {
             intake_.Offer(*sensor, payload, std::chrono::steady_clock::now());
         }

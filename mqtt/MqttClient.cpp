@@ -248,7 +248,7 @@ void MqttClient::OnMessage(mosquitto*, void* self, const mosquitto_message* mess
     const size_t size = static_cast<size_t>(message->payloadlen);
     std::optional<std::string> payload;
     if (size <= kLargestPayload) payload.emplace(static_cast<const char*>(message->payload), size);
-    client.hooks_.message(message->topic, payload);
+    client.hooks_.message(message->topic, payload, message->retain);
 }
 
 }  // namespace vz::heatmap

@@ -39,8 +39,10 @@ struct ClientHooks {
     // After each connection: subscribe, say it is online. It gets the client, which may not
     // yet be where its owner keeps it.
     std::function<void(MqttClient& client)> connected;
-    // The payload is nothing when it was over kLargestPayload (and not copied).
-    std::function<void(const std::string& topic, const std::optional<std::string>& payload)>
+    // The payload is nothing when it was over kLargestPayload (and not copied); retained when
+    // the broker replayed it as a subscription began.
+    std::function<void(const std::string& topic, const std::optional<std::string>& payload,
+                       bool retained)>
         message;
 };
 

@@ -12,9 +12,11 @@
 #include <set>
 
 #include "tests/support/ChildProcess.hpp"
+#include "tests/support/DecodedPng.hpp"
 #include "tests/support/FreePort.hpp"
 #include "tests/support/Lines.hpp"
 #include "tests/support/Mosquitto.hpp"
+#include "tests/support/Printed.hpp"
 #include "tests/support/TempDir.hpp"
 #include "tests/support/Tmux.hpp"
 #include "tests/support/Wait.hpp"
@@ -22,6 +24,7 @@
 using namespace std::chrono_literals;
 using nlohmann::json;
 using testing_support::ChildProcess;
+using testing_support::LastLines;
 using testing_support::Mosquitto;
 using testing_support::Subscriber;
 using testing_support::Tmux;
@@ -30,15 +33,6 @@ using testing_support::WaitFor;
 namespace {
 
 constexpr const char* kPrefix = "bldg";
-
-// The last lines a program wrote, for a failure's message.
-std::string LastLines(const std::string& text, size_t count = 8) {
-    const std::vector<std::string> lines = testing_support::Lines(text);
-    std::string last;
-    for (size_t i = lines.size() > count ? lines.size() - count : 0; i < lines.size(); ++i)
-        last += lines[i] + "\n";
-    return last;
-}
 
 // The publishers, by name: heatmap-demo with --publish to the broker under bldg/NAME.
 class Publishers {
@@ -198,10 +192,11 @@ TEST_F(Fleet, ViewsAtMostMaxSensorsAndSaysSoOnce) {
         << LastLines(err);
 }
 
-TEST_F(Fleet, BadPayloadsOnOneSensorLeaveTheOthersDrawnAndTheCsvNamesEachSensor) {
+TEST_F(Fleet, BadPayloadsOnOneSensorLeaveTheOthersAndTheCsvAndPicturesNameEachSensor) {
     testing_support::TempDir dir;
     const std::string csv = dir.path() + "/fleet.csv";
-    FleetViewer fleet(broker, {"--quiet", "--csv", csv, "--frames", "60"});
+    FleetViewer fleet(
+        broker, {"--quiet", "--csv", csv, "--frames", "60", "--snapshot", dir.path() + "/%s.png"});
     ASSERT_TRUE(fleet.serving()) << fleet.Tail();
     const std::string bad = std::string(kPrefix) + "/broken/frame";
     for (const std::string& payload : {std::string("not json"), std::string("{\"readings\":[1,2]}"),
@@ -225,6 +220,16 @@ TEST_F(Fleet, BadPayloadsOnOneSensorLeaveTheOthersDrawnAndTheCsvNamesEachSensor)
     }
     EXPECT_EQ(lines, 60u);
     EXPECT_EQ(sensors, std::set<std::string>(allThree.begin(), allThree.end()));
+    // Each sensor's last picture, named for it, in its shape.
+    for (const auto& [name, tall] : {std::pair<std::string, bool>{"host1_turned", true},
+                                     {"kitchen", false},
+                                     {"office", false}}) {
+        std::ifstream file(dir.path() + "/" + name + ".png");
+        const std::string bytes((std::istreambuf_iterator<char>(file)), {});
+        const auto png = testing_support::DecodePng(bytes);
+        ASSERT_TRUE(png.ok) << name << ": " << png.error;
+        EXPECT_EQ(png.height > png.width, tall) << name << " " << png.width << " x " << png.height;
+    }
 }
 
 TEST(FleetOptions, DevicesRecordingsAndOtherBrokersAreUsageErrors) {
@@ -271,6 +276,11 @@ TEST_F(Fleet, TilesInATerminalNameEachSensorOnceGreyTheOfflineAndOpenOneWithEnte
         EXPECT_EQ(at, screen.rfind(name)) << name << " is named once";
     }
     EXPECT_NE(screen.find("\u2580\u2580\u2580\u2580"), std::string::npos) << "half blocks";
+    // The README's picture of the tiles is this screen (tools/capture-picture makes it a PNG).
+    if (const char* capture = std::getenv("FLEET_CAPTURE")) {
+        std::this_thread::sleep_for(1s);  // a few frames more of each
+        std::ofstream(capture) << tmux.Colours();
+    }
     publishers.Kill("kitchen");
     EXPECT_TRUE(tmux.WaitFor(std::regex("kitchen  max [0-9.]+  offline"), 5s));
     EXPECT_TRUE(tmux.WaitFor(std::regex("^sensors 3  online 2 "), 5s));

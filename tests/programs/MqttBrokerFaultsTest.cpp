@@ -8,11 +8,13 @@
 
 #include "tests/support/ChildProcess.hpp"
 #include "tests/support/FakeBroker.hpp"
+#include "tests/support/Printed.hpp"
 #include "tests/support/Wait.hpp"
 
 using namespace std::chrono_literals;
 using testing_support::ChildProcess;
 using testing_support::FakeBroker;
+using testing_support::LastLines;
 using testing_support::WaitFor;
 using Clock = std::chrono::steady_clock;
 
@@ -24,11 +26,6 @@ size_t Count(const std::string& text, const std::string& part) {
         ++count;
     }
     return count;
-}
-
-// The last lines of what a program wrote, for a failure's message.
-std::string Tail(const std::string& text) {
-    return text.size() <= 600 ? text : "..." + text.substr(text.size() - 600);
 }
 
 std::string Line(const FakeBroker& broker, const std::string& what) {
@@ -90,7 +87,7 @@ TEST(MqttBrokerFaults, NothingWaitsOnTheBrokerAndEachFaultIsNamed) {
         // Two frames drawn well before a 5 s wait for the broker could have ended.
         EXPECT_TRUE(WaitFor([&] { return Count(demo.Out(), "\n") >= 48; }, 3s)) << c.how;
         EXPECT_TRUE(WaitFor([&] { return demo.Err() == Line(broker, c.reason); }, 10s))
-            << c.how << ": " << Tail(demo.Err());
+            << c.how << ": " << LastLines(demo.Err());
         demo.Signal(SIGINT);
         EXPECT_TRUE(demo.WaitForExit(2s)) << c.how;
     }
@@ -124,8 +121,8 @@ TEST(MqttBrokerFaults, PacketsOverTheirBoundEndTheConnectionAndTheBackoffGrows) 
         EXPECT_GT(at[2] - at[1], at[1] - at[0] + 500ms) << c.how;
         const std::string err = demo.Err();
         EXPECT_NE(err.find(Line(broker, c.reason)), std::string::npos)
-            << c.how << ": " << Tail(err);
+            << c.how << ": " << LastLines(err);
         EXPECT_EQ(err.find(": connected\n") != std::string::npos, c.connects)
-            << c.how << ": " << Tail(err);
+            << c.how << ": " << LastLines(err);
     }
 }

@@ -17,6 +17,7 @@
 #include "tests/support/FrameJsonFields.hpp"
 #include "tests/support/Frames.hpp"
 #include "tests/support/Mosquitto.hpp"
+#include "tests/support/Printed.hpp"
 #include "tests/support/Pty.hpp"
 #include "tests/support/Wait.hpp"
 #include "viewer/frame/Palette.hpp"
@@ -35,6 +36,8 @@ using testing_support::WaitFor;
 using Clock = std::chrono::steady_clock;
 
 using testing_support::DigitsReply;
+using testing_support::LastLines;
+using testing_support::PrintedExactly;
 
 namespace {
 
@@ -156,13 +159,13 @@ TEST(MqttPublish, FramesInOrderAsSentThenStateImageAndAvailabilityRetained) {
         Heatmap(pty.slavePath(), broker,
                 {"--topic", "t/one", "--frames", "5", "--publish-image-every", "3600"}));
     for (int frame = 0; frame < 5; ++frame) {
-        ASSERT_EQ(pty.Receive(), "@") << "frame " << frame << ": " << heatmap.Err();
+        ASSERT_EQ(pty.Receive(), "@") << "frame " << frame << ": " << LastLines(heatmap.Err());
         pty.Send(DigitsReply(frame));
         // One at a time, so that none is dropped for being too quick.
         ASSERT_TRUE(seen.WaitForMessages("t/one/frame", frame + 1, 10s)) << frame;
     }
-    ASSERT_EQ(heatmap.ExitCode(10s), 0) << heatmap.Err();
-    EXPECT_EQ(heatmap.Err(), ConnectedLine(broker));
+    ASSERT_EQ(heatmap.ExitCode(10s), 0) << LastLines(heatmap.Err());
+    EXPECT_TRUE(PrintedExactly(heatmap.Err(), ConnectedLine(broker)));
     ASSERT_TRUE(seen.WaitForMessages("t/one/availability", 2, 10s));
     EXPECT_EQ(seen.PayloadsOn("t/one/availability"),
               (std::vector<std::string>{"online", "offline"}));
@@ -191,7 +194,7 @@ TEST(MqttPublish, AKilledPublisherReadsAsOffline) {
     PtySensor sensor;
     ChildProcess heatmap(Heatmap(sensor.path(), broker, {"--topic", "t/kill"}));
     ASSERT_TRUE(WaitFor([&] { return heatmap.Err() == ConnectedLine(broker); }, 10s))
-        << heatmap.Err();
+        << LastLines(heatmap.Err());
     EXPECT_EQ(RetainedPayload(broker, "t/kill/availability"), "online");
     heatmap.Kill();
     bool retained = false;
@@ -207,7 +210,7 @@ TEST(MqttPublish, DiscoveryMakesOneDeviceOfRetainedConfigs) {
     PtySensor sensor;
     ChildProcess heatmap(
         Heatmap(sensor.path(), broker, {"--topic", "t/ha", "--ha-discovery", "--frames", "3"}));
-    ASSERT_EQ(heatmap.ExitCode(20s), 0) << heatmap.Err();
+    ASSERT_EQ(heatmap.ExitCode(20s), 0) << LastLines(heatmap.Err());
     // A client that comes later gets them: they are retained.
     Subscriber later(broker, "homeassistant/#");
     ASSERT_TRUE(later.WaitForMessages("homeassistant/image/t_ha/image/config", 1, 10s));
@@ -240,6 +243,72 @@ TEST(MqttPublish, DiscoveryMakesOneDeviceOfRetainedConfigs) {
     EXPECT_EQ(devices.size(), 1u);
 }
 
+// Home Assistant, started after heatmap on a broker that does not replay retained messages,
+// says "online" on its status topic: the configs come again.
+TEST(MqttPublish, HomeAssistantsBirthBringsTheConfigsAgain) {
+    Mosquitto broker;
+    ASSERT_TRUE(broker.running());
+    Subscriber seen(broker, "homeassistant/sensor/t_birth/min/config");
+    ASSERT_TRUE(seen.Ready("birth"));
+    PtySensor sensor;
+    ChildProcess heatmap(Heatmap(sensor.path(), broker, {"--topic", "t/birth", "--ha-discovery"}));
+    const std::string config = "homeassistant/sensor/t_birth/min/config";
+    ASSERT_TRUE(seen.WaitForMessages(config, 1, 10s)) << LastLines(heatmap.Err());
+    ASSERT_TRUE(testing_support::PublishWithClient(broker, "homeassistant/status", "online"));
+    EXPECT_TRUE(seen.WaitForMessages(config, 2, 10s));
+    const std::vector<std::string> configs = seen.PayloadsOn(config);
+    EXPECT_EQ(configs.front(), configs.back());
+}
+
+// A run without the detector after one with it: the People and Occupied entities it left are
+// removed (an empty retained config each), the others stay.
+TEST(MqttPublish, EntitiesThisRunDoesNotHaveAreRemoved) {
+    Mosquitto broker;
+    ASSERT_TRUE(broker.running());
+    const std::string left[] = {"homeassistant/binary_sensor/t_left/occupied/config",
+                                "homeassistant/sensor/t_left/people/config"};
+    for (const std::string& topic : left)
+        ASSERT_TRUE(testing_support::PublishWithClient(broker, topic, "{\"name\":\"x\"}", true));
+    PtySensor sensor;
+    ChildProcess heatmap(
+        Heatmap(sensor.path(), broker, {"--topic", "t/left", "--ha-discovery", "--frames", "3"}));
+    ASSERT_EQ(heatmap.ExitCode(20s), 0) << LastLines(heatmap.Err());
+    for (const std::string& topic : left)
+        EXPECT_EQ(RetainedPayload(broker, topic, nullptr, 2s), std::nullopt) << topic;
+    EXPECT_TRUE(RetainedPayload(broker, "homeassistant/sensor/t_left/min/config"));
+}
+
+// A level is cleaned per character (a UTF-8 letter is one "_"), and said once; a prefix another
+// publisher holds online is warned of, one it left offline is not.
+TEST(MqttPublish, ACleanedTopicIsSaidAndAPrefixHeldOnlineIsWarnedOf) {
+    Mosquitto broker;
+    ASSERT_TRUE(broker.running());
+    ASSERT_TRUE(testing_support::PublishWithClient(broker, "t/held/availability", "online", true));
+    ASSERT_TRUE(testing_support::PublishWithClient(broker, "t/left/availability", "offline", true));
+    struct Case {
+        std::string topic, first;
+    };
+    const Case cases[] = {
+        {"t/K\u00fcche", "heatmap: --topic \"t/K\u00fcche\" is \"t/K_che\" on the broker\n"},
+        {"t/held",
+         "heatmap: another publisher holds t/held online (or one that ended without a "
+         "goodbye); frames of two sensors on one prefix mix: give each its own --topic\n"},
+        {"t/left", ""},
+    };
+    for (const Case& c : cases) {
+        PtySensor sensor;
+        ChildProcess heatmap(Heatmap(sensor.path(), broker, {"--topic", c.topic}));
+        // The warning comes after the connection, or not at all.
+        const std::string expected =
+            c.topic == "t/held" ? ConnectedLine(broker) + c.first : c.first + ConnectedLine(broker);
+        EXPECT_TRUE(WaitFor([&] { return heatmap.Err() == expected; }, 10s))
+            << c.topic << ": " << LastLines(heatmap.Err());
+        std::this_thread::sleep_for(300ms);
+        EXPECT_TRUE(PrintedExactly(heatmap.Err(), expected)) << c.topic;
+    }
+    EXPECT_TRUE(RetainedPayload(broker, "t/K_che/availability")) << "where it was published";
+}
+
 TEST(MqttPublish, ABrokerThatGoesAwayNeverHoldsUpTheSensorAndIsBackWithinTheBackoff) {
     Mosquitto broker;
     ASSERT_TRUE(broker.running());
@@ -249,7 +318,7 @@ TEST(MqttPublish, ABrokerThatGoesAwayNeverHoldsUpTheSensorAndIsBackWithinTheBack
     broker.Stop();
     const std::string lost = "heatmap: broker 127.0.0.1:" + std::to_string(broker.port()) + ": ";
     ASSERT_TRUE(WaitFor([&] { return LinesHolding(heatmap.Err(), "; retrying\n") == 1; }, 10s))
-        << heatmap.Err();
+        << LastLines(heatmap.Err());
     const auto lostAt = Clock::now();
     // The sensor's pace goes on: frames are asked for and drawn as before, also through the
     // retries 1 and 3 s after the loss, which say their new reason once.
@@ -263,7 +332,7 @@ TEST(MqttPublish, ABrokerThatGoesAwayNeverHoldsUpTheSensorAndIsBackWithinTheBack
     Subscriber after(broker, "t/away/frame");
     // The next retry comes 4 s after the one before at most.
     ASSERT_TRUE(WaitFor([&] { return LinesHolding(heatmap.Err(), ": connected\n") == 2; }, 20s))
-        << heatmap.Err();
+        << LastLines(heatmap.Err());
     EXPECT_LT(Clock::now() - back, 5s);
     EXPECT_TRUE(after.WaitForMessages("t/away/frame", 3, 10s));
     const std::string err = heatmap.Err();
@@ -282,11 +351,11 @@ TEST(MqttPublish, ABrokerAwayAtTheStartIsRetriedWhileTheSensorIsDrawn) {
     ChildProcess heatmap(Heatmap(sensor.path(), broker, {"--topic", "t/late"}));
     const std::string away = "heatmap: broker 127.0.0.1:" + std::to_string(broker.port()) +
                              ": connection refused; retrying\n";
-    ASSERT_TRUE(WaitFor([&] { return heatmap.Err() == away; }, 10s)) << heatmap.Err();
+    ASSERT_TRUE(WaitFor([&] { return heatmap.Err() == away; }, 10s)) << LastLines(heatmap.Err());
     EXPECT_TRUE(WaitFor([&] { return sensor.answered() >= 20; }, 10s));
     ASSERT_TRUE(broker.Start());
     EXPECT_TRUE(WaitFor([&] { return heatmap.Err() == away + ConnectedLine(broker); }, 10s))
-        << heatmap.Err();
+        << LastLines(heatmap.Err());
     EXPECT_EQ(RetainedPayload(broker, "t/late/availability"), "online");
 }
 
@@ -313,7 +382,7 @@ TEST(MqttPublish, GoesWithTheDemoAndAReplay) {
     // connection is there; the end waits for it, and leaves the last frame's state.
     for (const Case& c : cases) {
         ChildProcess program(c.argv);
-        EXPECT_EQ(program.ExitCode(20s), 0) << c.topic << ": " << program.Err();
+        EXPECT_EQ(program.ExitCode(20s), 0) << c.topic << ": " << LastLines(program.Err());
         const auto state = RetainedPayload(broker, c.topic + "/state");
         ASSERT_TRUE(state) << c.topic;
         EXPECT_EQ(json::parse(*state)["frame"], 2) << c.topic;
@@ -333,7 +402,7 @@ TEST(MqttPublish, WithTheDetectorFramesAndStateCarryThePeople) {
     ChildProcess heatmap({HEATMAP_PATH, "--replay", std::string(TESTS_DATA_DIR) + "/people-2.rec",
                           "--speed", "16", "--frames", "200", "--detect", "--quiet", "--publish",
                           broker.Url(), "--topic", "t/people", "--ha-discovery"});
-    ASSERT_EQ(heatmap.ExitCode(30s), 0) << heatmap.Err();
+    ASSERT_EQ(heatmap.ExitCode(30s), 0) << LastLines(heatmap.Err());
     ASSERT_TRUE(seen.WaitForMessages("t/people/availability", 2, 10s));
     size_t withTwo = 0;
     for (const std::string& payload : seen.PayloadsOn("t/people/frame")) {
@@ -382,12 +451,13 @@ void ExpectRefusedOrConnected(const std::string& how, const std::vector<std::str
     ChildProcess heatmap(argv, inChild);
     if (!refused) {
         EXPECT_TRUE(WaitFor([&] { return heatmap.Err() == line; }, 20s))
-            << how << ": " << heatmap.Err();
+            << how << ": " << LastLines(heatmap.Err());
         return;
     }
     EXPECT_EQ(heatmap.ExitCode(20s), 1) << how;
-    EXPECT_EQ(LinesHolding(heatmap.Err(), "\n"), 1u) << how << ": " << heatmap.Err();
-    EXPECT_NE(heatmap.Err().find(line), std::string::npos) << how << ": " << heatmap.Err();
+    EXPECT_EQ(LinesHolding(heatmap.Err(), "\n"), 1u) << how << ": " << LastLines(heatmap.Err());
+    EXPECT_NE(heatmap.Err().find(line), std::string::npos)
+        << how << ": " << LastLines(heatmap.Err());
 }
 
 }  // namespace
@@ -456,7 +526,7 @@ TEST_F(CredentialBrokers, TheRightOnesConnect) {
                                   sensor.path(), "--publish", passwords.Url(), "--mqtt-user",
                                   "viewer"});
     EXPECT_TRUE(WaitFor([&] { return fromEnvironment.Err() == ConnectedLine(passwords); }, 20s))
-        << fromEnvironment.Err();
+        << LastLines(fromEnvironment.Err());
 }
 
 // With Debian's hosts file localhost is ::1 first, where these brokers do not listen: each of
@@ -506,7 +576,7 @@ TEST(MqttSubscribe, DrawsExactlyWhatThePublisherDrewAndSkipsWhatIsNoFrame) {
         ChildProcess viewer(
             {HEATMAP_PATH, "--subscribe", broker.Url() + "/t/sub", "--frames", "4"});
         ASSERT_TRUE(WaitFor([&] { return viewer.Err() == ConnectedLine(broker); }, 10s))
-            << viewer.Err();
+            << LastLines(viewer.Err());
         // Until the viewer's subscription is surely in place, nothing it misses matters:
         // frames are compared from its first one on.
         ASSERT_TRUE(testing_support::PublishWithClient(broker, "t/sub/frame", "not a frame"));
@@ -515,9 +585,9 @@ TEST(MqttSubscribe, DrawsExactlyWhatThePublisherDrewAndSkipsWhatIsNoFrame) {
         std::vector<std::string> args = {"--topic", "t/sub"};
         args.insert(args.end(), c.turn.begin(), c.turn.end());
         ChildProcess publisher(Heatmap(sensor.path(), broker, args));
-        ASSERT_EQ(viewer.ExitCode(30s), 0) << viewer.Err();
+        ASSERT_EQ(viewer.ExitCode(30s), 0) << LastLines(viewer.Err());
         const std::vector<std::string> drawn = DrawingsIn(viewer.Out(), c.rows);
-        ASSERT_EQ(drawn.size(), 4u) << c.rows << " rows:\n" << viewer.Out();
+        ASSERT_EQ(drawn.size(), 4u) << c.rows << " rows:\n" << LastLines(viewer.Out());
         // Each frame as the publisher drew it, in order (a frame dropped on the way under
         // load would be left out, never changed).
         EXPECT_TRUE(WaitFor(
@@ -533,7 +603,7 @@ TEST(MqttSubscribe, DrawsExactlyWhatThePublisherDrewAndSkipsWhatIsNoFrame) {
             },
             10s))
             << c.rows << " rows, drawn by the subscriber:\n"
-            << viewer.Out().substr(0, 2000);
+            << LastLines(viewer.Out());
     }
 }
 
@@ -561,7 +631,7 @@ TEST(MqttOptions, BadBrokerOptionsAreUsageErrors) {
          "--max-fps wants a number from 0.01 to 10000, not '0'"},
         {{"--subscribe", "mqtt://h/t", "--max-fps", "fast"},
          "--max-fps wants a number from 0.01 to 10000, not 'fast'"},
-        {{"--max-fps", "5"}, "--max-fps requires --subscribe"},
+        {{"--max-fps", "5"}, "--max-fps requires --subscribe or --fleet"},
         {{"--ha-discovery"}, "--ha-discovery requires --publish"},
         {{"--mqtt-user", "u"}, "the --mqtt- options want --publish or --subscribe"},
         {{"--publish", "mqtt://h", "--mqtt-cafile", "ca"},
@@ -581,18 +651,19 @@ TEST_F(CredentialBrokers, ATlsRefusalAfterAFirstSuccessIsRetried) {
     ChildProcess heatmap({HEATMAP_PATH, "-d", sensor.path(), "--publish", tls.Url("localhost"),
                           "--mqtt-cafile", certificates.caFile});
     const std::string connected = ConnectedLine(tls, "localhost");
-    ASSERT_TRUE(WaitFor([&] { return heatmap.Err() == connected; }, 10s)) << heatmap.Err();
+    ASSERT_TRUE(WaitFor([&] { return heatmap.Err() == connected; }, 10s))
+        << LastLines(heatmap.Err());
     tls.Stop();
     tls.Reconfigure(Mosquitto::Access::TLS_CLIENT_CERTIFICATE);
     ASSERT_TRUE(tls.Start());
     const std::string broker = "heatmap: broker localhost:" + std::to_string(tls.port()) + ": ";
     const std::string told = connected + broker + "the broker closed the connection; retrying\n" +
                              broker + "TLS: tlsv13 alert certificate required; retrying\n";
-    EXPECT_TRUE(WaitFor([&] { return heatmap.Err() == told; }, 10s)) << heatmap.Err();
+    EXPECT_TRUE(WaitFor([&] { return heatmap.Err() == told; }, 10s)) << LastLines(heatmap.Err());
     // The retries 1 and 2 s later are refused too, and say nothing more.
     std::this_thread::sleep_for(4s);
     EXPECT_FALSE(heatmap.WaitForExit(0ms));
-    EXPECT_EQ(heatmap.Err(), told);
+    EXPECT_TRUE(PrintedExactly(heatmap.Err(), told));
 }
 
 // What the broker options name must be usable before anything is opened: topics within MQTT's
@@ -654,7 +725,8 @@ TEST(MqttPublish, ASignalEndsWithTheLastStateOfflineAndACleanDisconnect) {
         args.insert(args.end(), extra.begin(), extra.end());
         ChildProcess heatmap(Heatmap(sensor.path(), broker, args),
                              testing_support::InterruptibleChild);
-        ASSERT_TRUE(WaitFor([&] { return sensor.answered() >= 30; }, 20s)) << heatmap.Err();
+        ASSERT_TRUE(WaitFor([&] { return sensor.answered() >= 30; }, 20s))
+            << LastLines(heatmap.Err());
         heatmap.Signal(signal);
         const std::optional<int> status = heatmap.WaitForExit(3s);
         ASSERT_TRUE(status) << signal;
@@ -676,5 +748,5 @@ TEST(MqttPublish, ASignalEndsWithTheLastStateOfflineAndACleanDisconnect) {
             << client;
         clean += log.find("Client " + client + " disconnected.") != std::string::npos;
     }
-    EXPECT_EQ(clean, 2u) << log.substr(log.size() > 2000 ? log.size() - 2000 : 0);
+    EXPECT_EQ(clean, 2u) << LastLines(log);
 }

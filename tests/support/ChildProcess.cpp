@@ -13,6 +13,7 @@
 #include <cstring>
 #include <stdexcept>
 
+#include "tests/support/Printed.hpp"
 #include "tests/support/Wait.hpp"
 
 using namespace vz::heatmap;
@@ -172,8 +173,8 @@ void ExpectUsageError(const std::vector<std::string>& program, const std::string
     for (size_t i = 1; i < program.size(); ++i)
         args += " " + program[i];
     EXPECT_EQ(ran.status, 2) << args;
-    EXPECT_EQ(ran.err, "heatmap: " + message + " (try --help)\n");
-    EXPECT_EQ(ran.out, "");
+    EXPECT_TRUE(PrintedExactly(ran.err, "heatmap: " + message + " (try --help)\n"));
+    EXPECT_TRUE(PrintedExactly(ran.out, ""));
 }
 
 }  // namespace testing_support
