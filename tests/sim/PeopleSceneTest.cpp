@@ -133,9 +133,9 @@ bool DrawnInTime(ChildProcess& sim, const std::string& slave, uint64_t frames) {
     return false;
 }
 
-std::vector<std::string> AsUser(bool root) {
-    return root ? std::vector<std::string>{"/usr/sbin/runuser", "-u", "nobody", "--"}
-                : std::vector<std::string>{};
+// For an inChild step: the program runs as nobody.
+void AsNobody() {
+    if (setgid(65534) != 0 || setuid(65534) != 0) testing_support::ChildFailed("setuid");
 }
 
 }  // namespace
@@ -174,14 +174,11 @@ TEST(HeatmapSim, TheTruthFileIsLockedKeepsItsModeAndMustBeWritable) {
     testing_support::WriteFile(truth, "kept\n");
     ASSERT_EQ(chmod(truth.c_str(), root ? 0644 : 0444), 0);
     ASSERT_EQ(chmod(dir.path().c_str(), 0777), 0);
-    std::vector<std::string> argv = AsUser(root);
-    for (const char* arg : {HEATMAP_SIM_PATH, "--people", "1", "--truth"})
-        argv.emplace_back(arg);
-    argv.push_back(truth);
-    const auto unwritable = testing_support::RunProgram(argv, 10s);
-    EXPECT_EQ(unwritable.status, 1);
-    EXPECT_TRUE(PrintedExactly(unwritable.err, "heatmap-sim: cannot write the true counts to " +
-                                                   truth + ": Permission denied\n"));
+    ChildProcess unwritable({HEATMAP_SIM_PATH, "--people", "1", "--truth", truth},
+                            root ? AsNobody : std::function<void()>());
+    EXPECT_EQ(unwritable.ExitCode(10s), 1);
+    EXPECT_TRUE(PrintedExactly(unwritable.Err(), "heatmap-sim: cannot write the true counts to " +
+                                                     truth + ": Permission denied\n"));
     EXPECT_EQ(testing_support::ReadFile(truth), "kept\n");
 }
 
