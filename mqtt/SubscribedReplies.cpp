@@ -1,7 +1,7 @@
 #include "mqtt/SubscribedReplies.hpp"
 
 #include "mqtt/FramePayload.hpp"
-#include "mqtt/PublishDrawer.hpp"
+#include "mqtt/PublishOutput.hpp"
 #include "viewer/reply/Readings.hpp"
 
 namespace vz::heatmap {

@@ -4,7 +4,7 @@
 
 namespace vz::heatmap {
 
-ServeDrawer::ServeDrawer(const ServeSettings& settings, std::ostream& log) : server_(settings) {
+ServeOutput::ServeOutput(const ServeSettings& settings, std::ostream& log) : server_(settings) {
     const ServeAddress& address = settings.address;
     const std::string line = "serving " + WhereToOpen(address, AddressesServedAt(address)) + "\n";
     log.write(line.data(), static_cast<std::streamsize>(line.size()));

@@ -266,10 +266,10 @@ TEST(BrokerStatus, TheConnectionThenWhatTheSubscriberWaitsFor) {
 namespace {
 
 // Keeps every frame drawn, and ends the run after the frame whose first reading is last.
-class KeptFrames : public FrameDrawer {
+class KeptFrames : public FrameOutput {
 public:
     explicit KeptFrames(float last) : last_(last) {}
-    void Draw(const Frame& frame) override { frames.push_back(frame); }
+    void Write(const Frame& frame) override { frames.push_back(frame); }
     bool SawLast() const { return !frames.empty() && frames.back().readings[0] == last_; }
     std::vector<Frame> frames;
 

@@ -7,7 +7,7 @@ namespace vz::heatmap {
 
 namespace {
 
-void DrawFrames(ReplySource& source, FrameDrawer& drawer, LoopSettings& settings) {
+void DrawFrames(ReplySource& source, FrameOutput& drawer, LoopSettings& settings) {
     std::string reply;
     Frame frame;
     while (!settings.frameLimit || frame.number < *settings.frameLimit) {
@@ -25,13 +25,13 @@ void DrawFrames(ReplySource& source, FrameDrawer& drawer, LoopSettings& settings
         }
         frame.grid = Arrange(frame.readings, settings.flip, settings.rotation);
         ++frame.number;
-        drawer.Draw(frame);
+        drawer.Write(frame);
     }
 }
 
 }  // namespace
 
-void RunFrames(ReplySource& source, FrameDrawer& drawer, LoopSettings& settings) {
+void RunFrames(ReplySource& source, FrameOutput& drawer, LoopSettings& settings) {
     try {
         DrawFrames(source, drawer, settings);
     } catch (...) {

@@ -6,7 +6,7 @@
 
 namespace vz::heatmap {
 
-void ScrollDrawer::Draw(const Frame& frame) {
+void ScrollDrawer::Write(const Frame& frame) {
     DrawFrame(frame.readings, out_);
     if (!out_) {
         throw std::runtime_error("writing the frame to the output failed");

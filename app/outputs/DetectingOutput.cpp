@@ -1,16 +1,16 @@
-#include "app/DetectingDrawer.hpp"
+#include "app/outputs/DetectingOutput.hpp"
 
 namespace vz::heatmap {
 
-DetectingDrawer::DetectingDrawer(std::unique_ptr<FrameDrawer> drawers,
+DetectingOutput::DetectingOutput(std::unique_ptr<FrameOutput> outputs,
                                  const DetectSettings& settings, const LoopSettings& loop)
-    : drawers_(std::move(drawers)),
+    : outputs_(std::move(outputs)),
       detector_(settings),
       loop_(loop),
       flip_(loop.flip),
       rotation_(loop.rotation) {}
 
-void DetectingDrawer::Draw(const Frame& frame) {
+void DetectingOutput::Write(const Frame& frame) {
     if (loop_.flip != flip_ || loop_.rotation != rotation_) {
         flip_ = loop_.flip;
         rotation_ = loop_.rotation;
@@ -18,7 +18,7 @@ void DetectingDrawer::Draw(const Frame& frame) {
     }
     frame_ = frame;
     frame_.detection = detector_.Next(frame.grid, frame.time);
-    drawers_->Draw(frame_);
+    outputs_->Write(frame_);
 }
 
 }  // namespace vz::heatmap

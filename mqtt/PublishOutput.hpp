@@ -8,7 +8,7 @@
 #include "mqtt/MqttClient.hpp"
 #include "mqtt/MqttSettings.hpp"
 #include "viewer/frame/RateMeter.hpp"
-#include "viewer/loop/FrameDrawer.hpp"
+#include "viewer/loop/FrameOutput.hpp"
 
 namespace vz::heatmap {
 
@@ -22,10 +22,10 @@ constexpr std::chrono::milliseconds kFirstAnswerWait{5000};
 // (online on each connection; offline as the connection's will and at a clean end) and the
 // Home Assistant discovery configs when asked. Drawing hands the messages to the client's
 // thread and never waits on the broker; a frame that cannot go now is dropped.
-class PublishDrawer : public FrameDrawer {
+class PublishOutput : public FrameOutput {
 public:
-    explicit PublishDrawer(const PublishSettings& settings);
-    void Draw(const Frame& frame) override;
+    explicit PublishOutput(const PublishSettings& settings);
+    void Write(const Frame& frame) override;
     void Finish() override;
 
 private:

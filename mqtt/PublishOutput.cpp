@@ -1,4 +1,4 @@
-#include "mqtt/PublishDrawer.hpp"
+#include "mqtt/PublishOutput.hpp"
 
 #include "mqtt/Discovery.hpp"
 #include "mqtt/StateJson.hpp"
@@ -19,7 +19,7 @@ constexpr auto kGoodbyeWait = 2s;  // for the last state and "offline" to reach 
 
 }  // namespace
 
-PublishDrawer::PublishDrawer(const PublishSettings& settings) : settings_(settings) {
+PublishOutput::PublishOutput(const PublishSettings& settings) : settings_(settings) {
     ClientHooks hooks;
     hooks.connected = [this](MqttClient& client) { OnConnected(client); };
     client_ = std::make_unique<MqttClient>(settings_.broker,
@@ -27,7 +27,7 @@ PublishDrawer::PublishDrawer(const PublishSettings& settings) : settings_(settin
     client_->AwaitFirstAnswer(kFirstAnswerWait);
 }
 
-void PublishDrawer::OnConnected(MqttClient& client) {
+void PublishOutput::OnConnected(MqttClient& client) {
     client.Publish(Topic("availability"), "online", kQosRetained, true, false);
     if (settings_.discoveryPrefix) {
         const DiscoveredDevice device{*settings_.discoveryPrefix, settings_.prefix,
@@ -42,7 +42,7 @@ void PublishDrawer::OnConnected(MqttClient& client) {
     }
 }
 
-void PublishDrawer::Draw(const Frame& frame) {
+void PublishOutput::Write(const Frame& frame) {
     client_->CheckRefusal();
     const Clock::time_point now = Clock::now();
     rate_.Add(now);
@@ -55,7 +55,7 @@ void PublishDrawer::Draw(const Frame& frame) {
     }
 }
 
-void PublishDrawer::PublishState(const Frame& frame, Clock::time_point now) {
+void PublishOutput::PublishState(const Frame& frame, Clock::time_point now) {
     nextState_ = now + kStateInterval;
     std::string state = StateJson(frame, rate_.PerSecond());
     client_->Publish(Topic("state"), state, kQosRetained, true);
@@ -63,7 +63,7 @@ void PublishDrawer::PublishState(const Frame& frame, Clock::time_point now) {
     latestState_ = std::move(state);
 }
 
-void PublishDrawer::PublishImage(const Frame& frame) {
+void PublishOutput::PublishImage(const Frame& frame) {
     const PictureSettings& picture = settings_.picture;
     client_->Publish(Topic("image"),
                      EncodeFramePng(frame.grid, PictureRange(frame.grid, picture), picture.scale,
@@ -71,7 +71,7 @@ void PublishDrawer::PublishImage(const Frame& frame) {
                      kQosRetained, true);
 }
 
-void PublishDrawer::Finish() {
+void PublishOutput::Finish() {
     if (finished_) return;
     finished_ = true;
     // The figures of the last frame stay for whoever looks later.

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "util/UniqueFd.hpp"
-#include "viewer/loop/FrameDrawer.hpp"
+#include "viewer/loop/FrameOutput.hpp"
 
 namespace vz::heatmap {
 
@@ -13,17 +13,17 @@ namespace vz::heatmap {
 // shortest text that reads back as the same float; a cell without a reading is empty. Frames
 // that carry what the detector found (--detect) end with the number of people and occupied
 // (1 or 0).
-class CsvDrawer : public FrameDrawer {
+class CsvOutput : public FrameOutput {
 public:
     // To out (which stays the caller's), the header first.
-    CsvDrawer(std::ostream& out, std::string name);
+    CsvOutput(std::ostream& out, std::string name);
     // Appended to the file at path, made if missing; the header only when it is new or empty,
     // and a line feed first when its last line was cut off (a full disk). Throws
     // std::runtime_error naming the file and the reason when it cannot be opened.
-    explicit CsvDrawer(const std::string& path);
+    explicit CsvOutput(const std::string& path);
     // Throws std::runtime_error naming the output (and for a file the reason) when the line
     // cannot be written.
-    void Draw(const Frame& frame) override;
+    void Write(const Frame& frame) override;
 
 private:
     void WriteLine();

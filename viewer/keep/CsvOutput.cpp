@@ -1,4 +1,4 @@
-#include "viewer/keep/CsvDrawer.hpp"
+#include "viewer/keep/CsvOutput.hpp"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -30,10 +30,10 @@ bool EndsCutOff(const std::string& path, const struct stat& info) {
 
 }  // namespace
 
-CsvDrawer::CsvDrawer(std::ostream& out, std::string name)
+CsvOutput::CsvOutput(std::ostream& out, std::string name)
     : out_(&out), name_(std::move(name)), headerDue_(true) {}
 
-CsvDrawer::CsvDrawer(const std::string& path)
+CsvOutput::CsvOutput(const std::string& path)
     : file_(open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NOCTTY, 0644)),
       name_(path) {
     struct stat info {};
@@ -45,7 +45,7 @@ CsvDrawer::CsvDrawer(const std::string& path)
     lineEndDue_ = EndsCutOff(path, info);
 }
 
-void CsvDrawer::Draw(const Frame& frame) {
+void CsvOutput::Write(const Frame& frame) {
     line_.clear();
     if (lineEndDue_) line_ = "\n";
     if (headerDue_) line_ += CsvHeader(frame.grid, frame.detection.has_value()) + "\n";
@@ -55,7 +55,7 @@ void CsvDrawer::Draw(const Frame& frame) {
     headerDue_ = lineEndDue_ = false;
 }
 
-void CsvDrawer::WriteLine() {
+void CsvOutput::WriteLine() {
     if (out_ == nullptr) {
         if (!WriteWhole(file_.get(), line_)) {
             throw std::runtime_error("writing the numbers to " + name_ +

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+namespace CLI {
+class App;
+}
+
+namespace vz::heatmap {
+
+struct ViewerOptions;
+struct BrokerSettings;
+class BrokerStatus;
+
+// Who to be at the broker of --publish or --subscribe.
+struct BrokerOptions {
+    std::string mqttUser;  // the password comes from a file or MQTT_PASSWORD
+    std::string mqttPasswordFile;
+    std::string mqttCafile;
+    std::string mqttCert;
+    std::string mqttKey;
+};
+
+// The options of the broker's credentials and certificates.
+void AddBrokerOptions(CLI::App& app, ViewerOptions& options);
+
+// What is wrong with the broker options together, thrown as UsageError: a credential or
+// certificate without a broker, a certificate without its key, a CA file without mqtts.
+void CheckBrokerOptions(const ViewerOptions& options);
+
+// The broker of --publish or --subscribe, with the credentials (the password read now from
+// --mqtt-password-file or MQTT_PASSWORD) and certificates.
+BrokerSettings BrokerSettingsOf(const ViewerOptions& options);
+
+// The broker's status for a run with --publish or --subscribe (null without): in the live
+// view on its status line, otherwise each change as a line "heatmap: broker ..." on standard
+// error.
+std::unique_ptr<BrokerStatus> BrokerStatusFor(const ViewerOptions& options);
+
+}  // namespace vz::heatmap
