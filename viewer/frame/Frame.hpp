@@ -10,7 +10,7 @@
 
 namespace vz::heatmap {
 
-// One frame as every drawer gets it.
+// One frame as every output gets it.
 struct Frame {
     std::vector<float> readings;                 // all of the reply's readings, in arrival order
     Grid grid;                                   // the first 768 as drawn, after flip and rotation
