@@ -10,10 +10,10 @@
 #include "app/ViewerOptions.hpp"
 #include "cli/CommandLine.hpp"
 #include "cli/FileOption.hpp"
-#include "cli/UsageError.hpp"
 #include "mqtt/BrokerStatus.hpp"
 #include "mqtt/MqttSettings.hpp"
 #include "mqtt/Password.hpp"
+#include "util/UsageError.hpp"
 
 namespace vz::heatmap {
 

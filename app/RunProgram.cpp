@@ -2,7 +2,7 @@
 
 #include "app/ViewerCommandLine.hpp"
 #include "cli/CommandLine.hpp"
-#include "cli/UsageError.hpp"
+#include "util/UsageError.hpp"
 
 namespace vz::heatmap {
 

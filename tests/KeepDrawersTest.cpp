@@ -13,11 +13,11 @@
 
 #include "app/Viewer.hpp"
 #include "app/ViewerCommandLine.hpp"
-#include "cli/UsageError.hpp"
 #include "tests/support/DecodedPng.hpp"
 #include "tests/support/FilesLimited.hpp"
 #include "tests/support/Frames.hpp"
 #include "tests/support/TempDir.hpp"
+#include "util/UsageError.hpp"
 #include "viewer/keep/CsvOutput.hpp"
 #include "viewer/keep/IsoTime.hpp"
 #include "viewer/keep/RecordingWriter.hpp"

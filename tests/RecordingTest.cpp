@@ -9,10 +9,10 @@
 #include <cerrno>
 #include <chrono>
 
-#include "cli/UsageError.hpp"
 #include "tests/support/FilesLimited.hpp"
 #include "tests/support/Frames.hpp"
 #include "tests/support/TempDir.hpp"
+#include "util/UsageError.hpp"
 #include "util/WriteWhole.hpp"
 #include "viewer/keep/IsoTime.hpp"
 #include "viewer/keep/RecordingReader.hpp"

@@ -7,8 +7,8 @@
 #include "app/SettingsOf.hpp"
 #include "app/ViewerOptions.hpp"
 #include "cli/CommandLine.hpp"
-#include "cli/UsageError.hpp"
 #include "mqtt/BrokerStatus.hpp"
+#include "util/UsageError.hpp"
 #include "viewer/live/Keys.hpp"
 #include "viewer/live/LiveView.hpp"
 

@@ -8,7 +8,7 @@
 #include "app/ViewerOptions.hpp"
 #include "cli/CommandLine.hpp"
 #include "cli/FileOption.hpp"
-#include "cli/UsageError.hpp"
+#include "util/UsageError.hpp"
 #include "viewer/keep/RecordingWriter.hpp"
 
 namespace vz::heatmap {

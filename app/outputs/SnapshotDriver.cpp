@@ -13,8 +13,8 @@
 #include "cli/CommandLine.hpp"
 #include "cli/FileOption.hpp"
 #include "cli/Numbers.hpp"
-#include "cli/UsageError.hpp"
 #include "util/TempBeside.hpp"
+#include "util/UsageError.hpp"
 #include "viewer/picture/FramePattern.hpp"
 #include "viewer/picture/SnapshotDrawer.hpp"
 
