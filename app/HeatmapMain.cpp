@@ -12,9 +12,10 @@ namespace vz::heatmap {
 int HeatmapMain(int argc, char** argv) {
     Program heatmap;
     heatmap.name = kViewerProgram;
-    heatmap.description =
-        "Asks the sensor for frames of 768 readings and draws each as 24 rows of 32 shade "
-        "characters, one frame after another.";
+    heatmap.description = "Asks the sensor for frames of " + std::to_string(kSensor.grid.cells()) +
+                          " readings and draws each as " + std::to_string(kSensor.grid.rows) +
+                          " rows of " + std::to_string(kSensor.grid.columns) +
+                          " shade characters, one frame after another.";
     heatmap.withLine = true;
     heatmap.run = [](const ViewerOptions& options) {
         if (options.listPorts) {

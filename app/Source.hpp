@@ -21,8 +21,8 @@ struct ViewerOptions;
 
 // Where the replies come from: the sensor's line, a recording, or another heatmap's broker.
 struct SourceOptions {
-    std::string device = kSensorDevice;
-    uint32_t baud = kSensorBaud;
+    std::string device = kSensor.line.device;
+    uint32_t baud = kSensor.line.baud;
     bool reconnect = false;  // wait for a lost device to come back
     bool listPorts = false;  // print the serial ports and exit
     std::string replay;      // read replies from this recording instead of a device

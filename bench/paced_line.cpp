@@ -36,6 +36,7 @@
 #include "sim/Scene.hpp"
 #include "util/OpenPty.hpp"
 #include "util/SystemError.hpp"
+#include "viewer/reply/Reply.hpp"
 
 using namespace vz::heatmap;
 
@@ -156,7 +157,7 @@ public:
     PacedSensor(int master, const Settings& settings) : master_(master), settings_(settings) {
         Scene scene;
         for (int i = 0; i < kPreparedReplies; ++i)
-            replies_.push_back(Scene::FormatReply(scene.NextFrame()));
+            replies_.push_back(FormatReply(scene.NextFrame()));
     }
     bool Sending() const { return sending_; }
     // When the next piece is due (only while sending).

@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "mqtt/TopicPrefix.hpp"
+#include "viewer/sensor/SensorModel.hpp"
 
 namespace vz::heatmap {
 
@@ -29,7 +30,7 @@ json CommonConfig(const DiscoveredDevice& device, const std::string& object,
          {{"identifiers", json::array({node})},
           {"name", device.name},
           {"manufacturer", "Tavrel"},
-          {"model", "32x24 thermal sensor"},
+          {"model", SensorModelName()},
           {"sw_version", device.version}}},
     };
 }

@@ -1,17 +1,16 @@
 #include "mqtt/FramePayload.hpp"
 
-#include <charconv>
 #include <cmath>
 #include <nlohmann/json.hpp>
 
-#include "viewer/frame/GridSize.hpp"
 #include "viewer/reply/Readings.hpp"
+#include "viewer/sensor/SensorModel.hpp"
 
 namespace vz::heatmap {
 
 namespace {
 
-constexpr size_t kFrameReadings = kSensorColumns * kSensorRows;
+constexpr size_t kFrameReadings = kSensor.grid.cells();
 
 float ReadingAt(const nlohmann::json& value, size_t index) {
     const std::string where = "reading " + std::to_string(index + 1) + " of the frame";
@@ -42,18 +41,6 @@ std::vector<float> FrameReadingsOf(const std::string& payload) {
     for (size_t i = 0; i < kFrameReadings; ++i)
         readings.push_back(ReadingAt((*found)[i], i));
     return readings;
-}
-
-std::string ReplyOf(const std::vector<float>& readings) {
-    std::string reply;
-    reply.reserve(readings.size() * 8 + 2);
-    char text[32];
-    for (float reading : readings) {
-        const auto result = std::to_chars(text, text + sizeof text, reading);
-        reply.append(text, result.ptr);
-        reply += '|';
-    }
-    return reply + "\n@";
 }
 
 }  // namespace vz::heatmap

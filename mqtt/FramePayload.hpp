@@ -10,12 +10,9 @@ constexpr float kLowestReading = -40.0f;
 constexpr float kHighestReading = 300.0f;
 
 // The readings of a frame as PREFIX/frame carries it: a JSON object whose "readings" is an
-// array of the sensor's 768 numbers, each finite and within the sensor's range; its other
-// fields are not needed. Anything else throws ReplyError saying what was wrong.
+// array of the sensor's numbers (one for each cell of its grid), each finite and within the
+// sensor's range; its other fields are not needed. Anything else throws ReplyError saying what was
+// wrong.
 std::vector<float> FrameReadingsOf(const std::string& payload);
-
-// The readings as the sensor's reply would bring them ("r|r|...|r|\n@"), each the shortest
-// text that reads back as the same float.
-std::string ReplyOf(const std::vector<float>& readings);
 
 }  // namespace vz::heatmap

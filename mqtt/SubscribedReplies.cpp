@@ -3,6 +3,7 @@
 #include "mqtt/FramePayload.hpp"
 #include "mqtt/PublishOutput.hpp"
 #include "viewer/reply/Readings.hpp"
+#include "viewer/reply/Reply.hpp"
 
 namespace vz::heatmap {
 
@@ -68,7 +69,7 @@ bool SubscribedReplies::Next(std::string& reply) {
         throw ReplyError("a published frame of over 1 MiB (" + std::to_string(kLargestPayload) +
                          " bytes)");
     }
-    reply = ReplyOf(FrameReadingsOf(*payload));
+    reply = FormatReply(FrameReadingsOf(*payload), std::nullopt);
     if (settings_.broker.status != nullptr) settings_.broker.status->SetFrameSeen();
     return true;
 }

@@ -5,6 +5,7 @@
 #include "sim/PeopleScene.hpp"
 #include "sim/Scene.hpp"
 #include "sim/TruthFile.hpp"
+#include "viewer/reply/Reply.hpp"
 
 namespace vz::heatmap {
 
@@ -22,7 +23,7 @@ ReplyFeed PeopleFeed(size_t people, double fps, const std::string& truthPath) {
     if (!truthPath.empty()) truth = std::make_shared<TruthFile>(truthPath);
     auto frame = std::make_shared<uint64_t>(0);
     return [scene, truth, frame] {
-        const std::string reply = Scene::FormatReply(scene->NextFrame());
+        const std::string reply = FormatReply(scene->NextFrame());
         if (truth) truth->Write(++*frame, scene->TrueCount());
         return reply;
     };

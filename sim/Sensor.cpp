@@ -15,6 +15,7 @@
 #include "sim/Scene.hpp"
 #include "sim/StoppableWait.hpp"
 #include "util/SystemError.hpp"
+#include "viewer/reply/Reply.hpp"
 
 namespace vz::heatmap {
 
@@ -81,12 +82,12 @@ public:
     Replies(bool precomputed, ReplyFeed feed) : feed_(std::move(feed)) {
         if (!precomputed || feed_) return;
         for (int i = 0; i < kLoopFrames; ++i)
-            loop_.push_back(Scene::FormatReply(scene_.NextFrame()));
+            loop_.push_back(FormatReply(scene_.NextFrame()));
     }
     // Valid until the next call; a reply from the loop is not copied.
     const std::string& Next() {
         if (feed_) return current_ = feed_();
-        if (loop_.empty()) return current_ = Scene::FormatReply(scene_.NextFrame());
+        if (loop_.empty()) return current_ = FormatReply(scene_.NextFrame());
         return loop_[next_++ % loop_.size()];
     }
 
@@ -114,7 +115,7 @@ public:
 
     Sent Answer(const char* requests, size_t count) {
         for (size_t i = 0; i < count && !Done(); ++i) {
-            if (requests[i] != '@') continue;
+            if (requests[i] != kSensor.line.request) continue;
             if (stop_) return Sent::STOPPED;
             if (pace_.framesPerSecond > 0) {
                 if (!SleepUntil(nextFrame_, stop_)) return Sent::STOPPED;

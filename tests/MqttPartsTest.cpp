@@ -113,7 +113,7 @@ TEST(FramePayload, AFrameComesBackAsTheSameFloatsThroughItsJsonAndReply) {
     readings[3] = -0.0f;
     const std::vector<float> read = FrameReadingsOf(FrameJson(FrameOf(readings)));
     ASSERT_EQ(read.size(), 768u);
-    const std::vector<float> replied = ParseReply(ReplyOf(read));
+    const std::vector<float> replied = ParseReply(FormatReply(read, std::nullopt));
     ASSERT_EQ(replied.size(), 768u);
     for (size_t i = 0; i < 768; ++i) {
         EXPECT_EQ(replied[i], readings[i]) << "reading " << i;

@@ -7,8 +7,8 @@ namespace vz::heatmap {
 
 namespace {
 
-float SensorCell(const std::vector<float>& readings, size_t row, size_t column) {
-    const size_t index = row * kSensorColumns + column;
+float SensorCell(const std::vector<float>& readings, GridSize size, size_t row, size_t column) {
+    const size_t index = row * size.columns + column;
     return index < readings.size() ? readings[index] : std::numeric_limits<float>::quiet_NaN();
 }
 
@@ -18,24 +18,24 @@ bool QuarterTurned(Rotation rotation) {
 
 }  // namespace
 
-size_t DrawnRows(Rotation rotation) {
-    return QuarterTurned(rotation) ? kSensorColumns : kSensorRows;
+size_t DrawnRows(Rotation rotation, GridSize size) {
+    return QuarterTurned(rotation) ? size.columns : size.rows;
 }
 
-size_t DrawnColumns(Rotation rotation) {
-    return QuarterTurned(rotation) ? kSensorRows : kSensorColumns;
+size_t DrawnColumns(Rotation rotation, GridSize size) {
+    return QuarterTurned(rotation) ? size.rows : size.columns;
 }
 
-Grid Arrange(const std::vector<float>& readings, Flip flip, Rotation rotation) {
+Grid Arrange(const std::vector<float>& readings, Flip flip, Rotation rotation, GridSize size) {
     Grid grid;
-    grid.rows = DrawnRows(rotation);
-    grid.columns = DrawnColumns(rotation);
-    grid.cells.resize(kSensorRows * kSensorColumns);
+    grid.rows = DrawnRows(rotation, size);
+    grid.columns = DrawnColumns(rotation, size);
+    grid.cells.resize(size.cells());
     const bool mirrorRows = flip == Flip::H || flip == Flip::HV;
     const bool upsideDown = flip == Flip::V || flip == Flip::HV;
-    const size_t lastRow = kSensorRows - 1, lastColumn = kSensorColumns - 1;
-    for (size_t r = 0; r < kSensorRows; ++r) {
-        for (size_t c = 0; c < kSensorColumns; ++c) {
+    const size_t lastRow = size.rows - 1, lastColumn = size.columns - 1;
+    for (size_t r = 0; r < size.rows; ++r) {
+        for (size_t c = 0; c < size.columns; ++c) {
             // (fr, fc) is the cell of the flipped picture that the sensor's (r, c) lands on.
             const size_t fr = upsideDown ? lastRow - r : r;
             const size_t fc = mirrorRows ? lastColumn - c : c;
@@ -53,7 +53,7 @@ Grid Arrange(const std::vector<float>& readings, Flip flip, Rotation rotation) {
                     row = lastColumn - fc, column = fr;
                     break;
             }
-            grid.cells[row * grid.columns + column] = SensorCell(readings, r, c);
+            grid.cells[row * grid.columns + column] = SensorCell(readings, size, r, c);
         }
     }
     return grid;

@@ -59,7 +59,7 @@ void LiveScreen::Turn(Flip flip, Rotation rotation) {
     facts_.flip = flip;
     facts_.rotation = rotation;
     if (facts_.frame == 0) return;
-    last_.grid = Arrange(last_.readings, flip, rotation);
+    last_.grid = Arrange(last_.readings, flip, rotation, last_.size);
     // The marks lay on the grid the other way round; the next frame brings them again.
     if (last_.detection) last_.detection->persons.clear();
     stats_ = StatsOf(last_.grid);

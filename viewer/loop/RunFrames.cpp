@@ -23,7 +23,7 @@ void DrawFrames(ReplySource& source, FrameOutput& output, LoopSettings& settings
             if (settings.onSkipped) settings.onSkipped(frame.skipped);
             continue;
         }
-        frame.grid = Arrange(frame.readings, settings.flip, settings.rotation);
+        frame.grid = Arrange(frame.readings, settings.flip, settings.rotation, frame.size);
         ++frame.number;
         output.Write(frame);
     }

@@ -7,7 +7,7 @@
 namespace vz::heatmap {
 
 void ScrollDrawer::Write(const Frame& frame) {
-    DrawFrame(frame.readings, out_);
+    DrawFrame(frame.readings, out_, frame.size);
     if (!out_) {
         throw std::runtime_error("writing the frame to the output failed");
     }

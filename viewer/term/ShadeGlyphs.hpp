@@ -3,7 +3,7 @@
 #include <ostream>
 #include <vector>
 
-#include "viewer/frame/GridSize.hpp"
+#include "viewer/sensor/SensorModel.hpp"
 
 namespace vz::heatmap {
 
@@ -11,8 +11,9 @@ namespace vz::heatmap {
 // for NaN.
 const char* GlyphFor(float reading);
 
-// Draws the first 32 x 24 readings row by row. Only a complete row ends with a line feed, and
-// each line end flushes out; a short frame leaves its last row open.
-void DrawFrame(const std::vector<float>& readings, std::ostream& out);
+// Draws the first readings of a grid of size (the sensor's 32 x 24 by default) row by row. Only
+// a complete row ends with a line feed, and each line end flushes out; a short frame leaves its
+// last row open.
+void DrawFrame(const std::vector<float>& readings, std::ostream& out, GridSize size = kSensor.grid);
 
 }  // namespace vz::heatmap
