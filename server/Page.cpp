@@ -1,16 +1,10 @@
 #include "server/Page.hpp"
 
-#include <charconv>
+#include "util/NumberText.hpp"
 
 namespace vz::heatmap {
 
 namespace {
-
-std::string Shortest(float value) {
-    char text[32];
-    const auto result = std::to_chars(text, text + sizeof text, value);
-    return std::string(text, result.ptr);
-}
 
 void ReplaceOnce(std::string& text, const std::string& marker, const std::string& value) {
     const size_t at = text.find(marker);
@@ -22,7 +16,8 @@ void ReplaceOnce(std::string& text, const std::string& marker, const std::string
 std::string PageFor(const PictureSettings& start) {
     std::string page = kPageTemplate;
     const std::string range =
-        start.rangeAuto ? "auto" : Shortest(start.range.min) + ":" + Shortest(start.range.max);
+        start.rangeAuto ? "auto"
+                        : ShortestText(start.range.min) + ":" + ShortestText(start.range.max);
     ReplaceOnce(page, "{{RANGE}}", range);
     ReplaceOnce(page, "{{SMOOTH}}", start.smooth ? "on" : "off");
     return page;

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <stdexcept>
 
+#include "util/NumberText.hpp"
 #include "util/WriteWhole.hpp"
 #include "viewer/keep/IsoTime.hpp"
 
@@ -80,12 +81,9 @@ std::string CsvHeader(const Grid& grid, bool people) {
 
 void AppendCsvLine(std::string& line, const Frame& frame) {
     AppendIsoTime(line, frame.time, kCsvTimeDigits);
-    char number[32];
     for (float reading : frame.grid.cells) {
         line += ',';
-        if (std::isnan(reading)) continue;
-        const auto result = std::to_chars(number, number + sizeof number, reading);
-        line.append(number, result.ptr);
+        if (!std::isnan(reading)) AppendShortest(line, reading);
     }
     if (frame.detection) {
         line += ',' + std::to_string(frame.detection->people);
