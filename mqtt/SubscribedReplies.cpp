@@ -2,6 +2,7 @@
 
 #include "mqtt/FramePayload.hpp"
 #include "mqtt/PublishOutput.hpp"
+#include "mqtt/Topics.hpp"
 #include "viewer/reply/Readings.hpp"
 #include "viewer/reply/Reply.hpp"
 
@@ -18,8 +19,8 @@ SubscribedReplies::SubscribedReplies(const SubscribeSettings& settings, WaitChec
     if (settings_.broker.status != nullptr) settings_.broker.status->ExpectFrames();
     ClientHooks hooks;
     hooks.connected = [this](MqttClient& client) {
-        client.Subscribe(settings_.prefix + "/frame");
-        client.Subscribe(settings_.prefix + "/availability");
+        client.Subscribe(TopicOf(settings_.prefix, kFrameTopic));
+        client.Subscribe(TopicOf(settings_.prefix, kAvailabilityTopic));
     };
     hooks.message = [this](const std::string& topic, const std::optional<std::string>& payload) {
         OnMessage(topic, payload);
@@ -30,9 +31,9 @@ SubscribedReplies::SubscribedReplies(const SubscribeSettings& settings, WaitChec
 
 void SubscribedReplies::OnMessage(const std::string& topic,
                                   const std::optional<std::string>& payload) {
-    if (topic == settings_.prefix + "/availability") {
+    if (topic == TopicOf(settings_.prefix, kAvailabilityTopic)) {
         if (settings_.broker.status != nullptr) {
-            settings_.broker.status->SetPublisherOffline(payload && *payload == "offline");
+            settings_.broker.status->SetPublisherOffline(payload && *payload == kOffline);
         }
         return;
     }
