@@ -19,17 +19,6 @@ namespace vz::heatmap {
 
 namespace {
 
-// In one write, so that it never mixes with another line.
-void PrintLine(const std::string& what) {
-    const std::string line = std::string(kViewerProgram) + ": " + what + "\n";
-    const ssize_t ignored = write(STDERR_FILENO, line.data(), line.size());
-    (void)ignored;  // nowhere left to tell it
-}
-
-const std::string& BrokerUrlOf(const ViewerOptions& options) {
-    return options.publish.empty() ? options.subscribe : options.publish;
-}
-
 std::optional<std::string> BrokerComplaint(const ViewerOptions& options) {
     const bool anyBrokerOption = !options.mqttUser.empty() || !options.mqttPasswordFile.empty() ||
                                  !options.mqttCafile.empty() || !options.mqttCert.empty() ||
@@ -52,6 +41,17 @@ std::optional<std::string> BrokerComplaint(const ViewerOptions& options) {
 }
 
 }  // namespace
+
+const std::string& BrokerUrlOf(const ViewerOptions& options) {
+    if (!options.publish.empty()) return options.publish;
+    return options.subscribe.empty() ? options.fleet : options.subscribe;
+}
+
+void PrintLine(const std::string& what) {
+    const std::string line = std::string(kViewerProgram) + ": " + what + "\n";
+    const ssize_t ignored = write(STDERR_FILENO, line.data(), line.size());
+    (void)ignored;  // nowhere left to tell it
+}
 
 void AddBrokerOptions(CLI::App& app, ViewerOptions& options) {
     app.add_option("--mqtt-user", options.mqttUser,
@@ -88,7 +88,7 @@ BrokerSettings BrokerSettingsOf(const ViewerOptions& options) {
 }
 
 std::unique_ptr<BrokerStatus> BrokerStatusFor(const ViewerOptions& options) {
-    if (options.publish.empty() && options.subscribe.empty()) return nullptr;
+    if (BrokerUrlOf(options).empty()) return nullptr;
     if (options.live) return std::make_unique<BrokerStatus>();
     return std::make_unique<BrokerStatus>(PrintLine);
 }

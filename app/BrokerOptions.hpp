@@ -22,6 +22,12 @@ struct BrokerOptions {
     std::string mqttKey;
 };
 
+// The broker of --publish, --subscribe or --fleet (one at most is given); empty for none.
+const std::string& BrokerUrlOf(const ViewerOptions& options);
+
+// "heatmap: WHAT" on standard error, in one write, so that it never mixes with another line.
+void PrintLine(const std::string& what);
+
 // The options of the broker's credentials and certificates.
 void AddBrokerOptions(CLI::App& app, ViewerOptions& options);
 

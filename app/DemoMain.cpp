@@ -21,8 +21,7 @@ void RunDemo(const SimOptions& sim, ViewerOptions view) {
     RunBesideSensor(
         pty,
         [&](const std::atomic<bool>& stop) {
-            ReplyFeed feed;
-            if (sim.people) feed = PeopleFeed(*sim.people, sim.fps, sim.truth);
+            ReplyFeed feed = PeopleFeed(sim);
             ServeSensor(pty.master(), SensorPace{sim.fps, 0}, std::nullopt, stop, std::move(feed));
         },
         [&] {
@@ -41,7 +40,7 @@ int DemoMain(int argc, char** argv) {
         "Shows the heat map without hardware: a simulated sensor answers on the master of a "
         "pseudo-terminal (in a thread), and the same poll loop as heatmap reads it through a "
         "SerialPort opened on the slave with heatmap's settings.";
-    demo.addOwnOptions = [&sim](CLI::App& app) {
+    demo.addOwnOptions = [&sim](CLI::App& app, ViewerOptions&) {
         AddSimOptions(app, sim, OptionSet{false, false, false, true});
     };
     demo.run = [&sim](const ViewerOptions& options) { RunDemo(sim, options); };

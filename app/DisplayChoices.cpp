@@ -7,6 +7,7 @@
 namespace vz::heatmap {
 
 const char* const kFlipWords = "none, h, v or hv";
+const char* const kDoorWords = "top, bottom, left or right";
 const char* const kRotationWords = "0, 90, 180 or 270";
 const char* const kColourWords = "auto, always or never";
 const char* const kRangeWords = "MIN:MAX with MIN below MAX, or auto";
@@ -16,6 +17,14 @@ std::optional<Flip> ParseFlip(const std::string& text) {
     if (text == "h") return Flip::H;
     if (text == "v") return Flip::V;
     if (text == "hv") return Flip::HV;
+    return std::nullopt;
+}
+
+std::optional<DoorEdge> ParseDoorEdge(const std::string& text) {
+    if (text == "top") return DoorEdge::TOP;
+    if (text == "bottom") return DoorEdge::BOTTOM;
+    if (text == "left") return DoorEdge::LEFT;
+    if (text == "right") return DoorEdge::RIGHT;
     return std::nullopt;
 }
 

@@ -17,6 +17,8 @@ std::optional<Flip> ParseFlip(const std::string& text);
 std::optional<Rotation> ParseRotation(const std::string& text);
 // auto, always, never
 std::optional<ColourMode> ParseColourMode(const std::string& text);
+// top, bottom, left, right
+std::optional<DoorEdge> ParseDoorEdge(const std::string& text);
 
 // "MIN:MAX" with MIN below MAX, both finite as floats, or "auto".
 struct RangeChoice {
@@ -30,5 +32,6 @@ extern const char* const kFlipWords;
 extern const char* const kRotationWords;
 extern const char* const kColourWords;
 extern const char* const kRangeWords;
+extern const char* const kDoorWords;
 
 }  // namespace vz::heatmap

@@ -3,6 +3,8 @@
 
 #include <iostream>
 
+#include "app/FleetCommandLine.hpp"
+#include "app/FleetViewer.hpp"
 #include "app/PrintPortTable.hpp"
 #include "app/RunProgram.hpp"
 #include "app/Viewer.hpp"
@@ -17,9 +19,14 @@ int HeatmapMain(int argc, char** argv) {
                           " rows of " + std::to_string(kSensor.grid.columns) +
                           " shade characters, one frame after another.";
     heatmap.withLine = true;
+    heatmap.addOwnOptions = [](CLI::App& app, ViewerOptions& options) {
+        AddFleetOptions(app, options);
+    };
     heatmap.run = [](const ViewerOptions& options) {
         if (options.listPorts) {
             PrintPortTable(std::cout);
+        } else if (!options.fleet.empty()) {
+            RunFleetViewer(options, std::cout);
         } else {
             RunViewer(options, std::cout);
         }

@@ -11,7 +11,7 @@ int RunProgram(const Program& program, int argc, char** argv) {
     const auto app = MakeCommandLine(program.name, program.description);
     const std::vector<OutputDriver> outputs = ViewerOutputs::Entries();
     AddViewerOptions(*app, options, outputs, program.withLine);
-    if (program.addOwnOptions) program.addOwnOptions(*app);
+    if (program.addOwnOptions) program.addOwnOptions(*app, options);
     if (auto status = ParseCommandLine(*app, argc, argv)) return *status;
     try {
         CheckViewerOptions(options, outputs);

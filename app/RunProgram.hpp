@@ -14,7 +14,7 @@ struct Program {
     std::string name;         // what its messages begin with
     std::string description;  // for --help
     bool withLine = false;    // the sensor's line, --keep-going and --subscribe (heatmap's own)
-    std::function<void(CLI::App&)> addOwnOptions;  // optional, after the viewer's
+    std::function<void(CLI::App&, ViewerOptions&)> addOwnOptions;  // optional, after the viewer's
     std::function<void(const ViewerOptions&)> run;
     // The failure that ended run, as its message says it.
     std::function<std::string(const std::exception&, const ViewerOptions&)> describeFailure;

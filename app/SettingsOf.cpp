@@ -19,6 +19,7 @@ PictureSettings PictureSettingsOf(const ViewerOptions& options) {
     settings.range = options.range;
     settings.rangeAuto = options.rangeAuto;
     settings.scale = options.scale;
+    settings.width = options.width;
     settings.smooth = options.smooth;
     return settings;
 }

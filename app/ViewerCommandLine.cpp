@@ -3,26 +3,15 @@
 #include <limits>
 
 #include "app/DisplayChoices.hpp"
+#include "app/outputs/LiveDriver.hpp"
 #include "cli/Numbers.hpp"
 #include "cli/Switch.hpp"
+#include "cli/Words.hpp"
 #include "viewer/picture/Picture.hpp"
 
 namespace vz::heatmap {
 
 namespace {
-
-// An option that takes one of a few words (parse says which), stored by store.
-template <typename Value, typename Store>
-CLI::Option* AddWord(CLI::App& app, const std::string& name,
-                     std::optional<Value> (*parse)(const std::string&), const char* wanted,
-                     Store store, const std::string& help) {
-    auto take = [name, parse, wanted, store](const std::string& text) {
-        const std::optional<Value> value = parse(text);
-        if (!value) throw CLI::ValidationError(RangeComplaint(name, wanted, text));
-        store(*value);
-    };
-    return app.add_option_function<std::string>(name, take, help);
-}
 
 void AddLoopOptions(CLI::App& app, ViewerOptions& options, bool withLine) {
     if (withLine) {
@@ -66,11 +55,16 @@ void AddTurnAndColours(CLI::App& app, ViewerOptions& options) {
 
 void AddLookOptions(CLI::App& app, ViewerOptions& options) {
     AddTurnAndColours(app, options);
-    AddWholeNumber(app, "--scale", options.scale, 1, kLargestScale,
-                   "picture pixels per reading, on each side")
-        ->default_str(std::to_string(options.scale));
+    auto* scale = AddWholeNumber(app, "--scale", options.scale, 1, kLargestScale,
+                                 "picture pixels per reading, on each side")
+                      ->default_str(std::to_string(options.scale));
+    AddWholeNumber(app, "--width", options.width, kSensor.grid.columns, kLargestWidth,
+                   "instead, --snapshot's pictures (and the s key's) W pixels wide, their height "
+                   "from the sensor's shape")
+        ->type_name("W")
+        ->excludes(scale);
     app.add_flag("--smooth", options.smooth,
-                 "blend the pictures, and the --fill picture, between cell centres");
+                 "blend the pictures, and the live view's, between cell centres");
 }
 
 }  // namespace
@@ -89,8 +83,14 @@ void AddViewerOptions(CLI::App& app, ViewerOptions& options,
 }
 
 void CheckViewerOptions(const ViewerOptions& options, const std::vector<OutputDriver>& outputs) {
-    for (const OutputDriver& output : outputs)
-        output.check(options);
+    if (options.fleet.empty()) {
+        for (const OutputDriver& output : outputs)
+            output.check(options);
+    } else {
+        // The fleet's outputs are its own (fleet/); its tiles are a live view.
+        LiveDriver::Check(options);
+        CheckFleetOptions(options);
+    }
     CheckBrokerOptions(options);
 }
 

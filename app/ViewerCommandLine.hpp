@@ -15,7 +15,8 @@ void AddViewerOptions(CLI::App& app, ViewerOptions& options,
                       const std::vector<OutputDriver>& outputs, bool withLine);
 
 // What is wrong with the options together, after parsing and before anything is opened: each
-// output's checks in the list's order, then the broker's. Throws UsageError.
+// output's checks in the list's order (with --fleet the live view's and the fleet's), then the
+// broker's. Throws UsageError.
 void CheckViewerOptions(const ViewerOptions& options,
                         const std::vector<OutputDriver>& outputs = ViewerOutputs::Entries());
 

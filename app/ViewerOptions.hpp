@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "app/BrokerOptions.hpp"
+#include "app/FleetCommandLine.hpp"
 #include "app/Source.hpp"
 #include "app/outputs/DetectDriver.hpp"
 #include "app/outputs/Outputs.hpp"
@@ -27,17 +28,19 @@ struct LookOptions {
     Range range;
     bool rangeAuto = false;  // follow each frame's minimum and maximum, smoothed
     uint32_t scale = 20;     // picture pixels per reading
+    size_t width = 0;        // instead, pictures this many pixels wide; 0: by scale
     bool smooth = false;     // bilinear between cell centres
 };
 
 // What a viewer run is asked to do: the source's options, the loop's, the look, the detector's
-// and the broker's, and those of every output in the list. The defaults are heatmap's
-// behaviour with no options.
+// and the broker's, those of every output in the list, and --fleet's. The defaults are
+// heatmap's behaviour with no options.
 struct ViewerOptions : SourceOptions,
                        LoopOptions,
                        LookOptions,
                        DetectOptions,
                        BrokerOptions,
-                       ViewerOutputs::Options {};
+                       ViewerOutputs::Options,
+                       FleetOptions {};
 
 }  // namespace vz::heatmap

@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "bench/SceneFigures.hpp"
+#include "bench/SceneGroups.hpp"
 
 namespace vz::heatmap {
 
@@ -37,44 +38,52 @@ std::vector<Parameter> Parameters() {
         {"stirCells",
          {0.1, 0.15, 0.3, 0.5},
          [](DetectSettings& s, double v) { s.stirCells = float(v); }},
+        {"seatSeconds", {1, 3, 5, 10}, [](DetectSettings& s, double v) { s.seatSeconds = v; }},
         {"stillSeconds", {60, 120, 300}, [](DetectSettings& s, double v) { s.stillSeconds = v; }},
+        {"personPeak", {2, 3, 4, 5}, [](DetectSettings& s, double v) { s.personPeak = float(v); }},
+        {"roundTop",
+         {0.5, 1, 1.5, 2, 3},
+         [](DetectSettings& s, double v) { s.roundTop = float(v); }},
+        {"splitCells", {1, 2, 4}, [](DetectSettings& s, double v) { s.splitCells = size_t(v); }},
+        {"roomShare",
+         {0.1, 0.25, 0.5},
+         [](DetectSettings& s, double v) { s.roomShare = float(v); }},
         {"occupiedHoldSeconds",
          {0, 0.5, 1, 2},
          [](DetectSettings& s, double v) { s.occupiedHoldSeconds = v; }},
     };
 }
 
-std::string Line(const char* name, double value, const std::vector<SceneFigures>& figures) {
-    size_t frames = 0, exact = 0, occupied = 0, falsePresences = 0;
-    double entry = 0, exit = 0;
+// The exact share and the mean error over one group's scenes, and the most a door was off.
+std::string GroupFigures(const std::vector<SceneFigures>& figures) {
+    size_t frames = 0, exact = 0, errors = 0, doorOff = 0, falsePresences = 0;
     for (const SceneFigures& f : figures) {
-        frames += f.frames, exact += f.exact, occupied += f.occupiedRight;
+        frames += f.frames, exact += f.exact, errors += f.absoluteErrors;
         falsePresences += f.falsePresences;
-        for (double delay : f.entryDelays)
-            entry = std::max(entry, delay);
-        exit = std::max(exit, f.longestExitSeconds);
+        doorOff = std::max(doorOff, f.mostDoorOff);
     }
-    char line[200];
-    std::snprintf(line, sizeof line,
-                  "  %-20s %6g  exact %5.1f %%  occupied %5.1f %%  false presences %2zu  "
-                  "entry within %.2f s  vacant within %.2f s\n",
-                  name, value, 100.0 * exact / frames, 100.0 * occupied / frames, falsePresences,
-                  entry, exit);
-    return line;
+    char text[96];
+    std::snprintf(text, sizeof text, "  %5.1f %% %5.3f %zu %zu", 100.0 * exact / frames,
+                  double(errors) / double(frames), falsePresences, doorOff);
+    return text;
 }
 
 }  // namespace
 
-std::string SweepTable(const std::string& dir, const std::vector<std::string>& scenes) {
-    std::string table;
+std::string SweepTable(const std::vector<SceneGroup>& groups) {
+    std::string table = "each group: exact, mean error, false presences, most a door was off\n";
+    for (const SceneGroup& group : groups)
+        table += "  " + group.title + "\n";
     for (const Parameter& parameter : Parameters()) {
         for (double value : parameter.values) {
             DetectSettings settings;
             parameter.set(settings, value);
-            std::vector<SceneFigures> figures;
-            for (const std::string& scene : scenes)
-                figures.push_back(MeasureScene(dir + "/" + scene, settings, false));
-            table += Line(parameter.name, value, figures);
+            char name[64];
+            std::snprintf(name, sizeof name, "%-20s %6g", parameter.name, value);
+            table += name;
+            for (const SceneGroup& group : groups)
+                table += GroupFigures(MeasureGroup(group, settings, false));
+            table += "\n";
         }
     }
     return table;

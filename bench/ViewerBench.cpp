@@ -15,6 +15,7 @@
 #include "viewer/term/ShadeGlyphs.hpp"
 
 using namespace vz::heatmap;
+using testing_support::DrawReply;
 
 namespace {
 

@@ -1,8 +1,9 @@
 """The live view's cost at the sensor's real pace: heatmap --live against heatmap-sim at 10
 frames a second through a line of 46080 bytes/s, drawing on a pseudo-terminal held here (120 x 40
 unless said, TERM=xterm-256color). Prints its CPU share (from /proc/PID/schedstat) and the bytes it
-writes to the terminal per frame, for each way of drawing cells, and for the picture that fills
-the window (--fill) at three window sizes, smooth and not. Run by bench/run, which builds first."""
+writes to the terminal per frame: the shade glyphs, the scrolling frames, and the colour picture
+that fills the window (what --live draws in colour) at three window sizes, smooth and not. Run by
+bench/run, which builds first."""
 import fcntl
 import os
 import re
@@ -129,19 +130,17 @@ if __name__ == "__main__":
     print("== The live view at the sensor's pace (heatmap --live; heatmap-sim --fps 10 "
           "--bytes-per-second 46080)")
     print(f"On a 120 x 40 pseudo-terminal, TERM=xterm-256color, {SECONDS:.0f} s each:")
-    measure("24-bit colour (COLORTERM=truecolor)", ["--live", "--color", "always"],
-            {"COLORTERM": "truecolor"})
-    measure("256-colour cube", ["--live", "--color", "always"], {})
     measure("shade glyphs (--color never)", ["--live", "--color", "never"], {})
     measure("for comparison, without --live (the scrolling frames)", [], {})
     count_writes()
     print()
-    print("The picture that fills the window (--live --fill --color always, COLORTERM=truecolor):")
+    print("The colour picture that fills the window (--live --color always, "
+          "COLORTERM=truecolor):")
     for columns, rows in ((80, 24), (120, 40), (240, 70)):
         for smooth in ([], ["--smooth"]):
             measure(f"{columns} x {rows}{' --smooth' if smooth else ''}",
-                    ["--live", "--fill", "--color", "always", *smooth],
+                    ["--live", "--color", "always", *smooth],
                     {"COLORTERM": "truecolor"}, columns, rows)
     for smooth in ([], ["--smooth"]):
         measure(f"120 x 40{' --smooth' if smooth else ''}, 256-colour cube",
-                ["--live", "--fill", "--color", "always", *smooth], {})
+                ["--live", "--color", "always", *smooth], {})

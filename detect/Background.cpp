@@ -16,30 +16,46 @@ double Weight(double step, double tau) {
     return tau <= 0 ? 1.0 : 1.0 - std::exp(-step / tau);
 }
 
+// The value a share of the way up the values (0: the lowest).
+double Share(std::vector<float>& values, float share) {
+    const auto at = values.begin() + static_cast<ptrdiff_t>(share * float(values.size() - 1));
+    std::nth_element(values.begin(), at, values.end());
+    return *at;
+}
+
 }  // namespace
 
-void Background::Restart(size_t cells) {
-    seeded_ = false;
-    seedFrames_ = 0;
-    mean_.assign(cells, 0.0);
-    recent_.assign(cells, 0.0);
-    previous_.assign(cells, std::nanf(""));
+void Background::Restart(size_t rows, size_t cols) {
+    started_ = false;
+    rows_ = rows, cols_ = cols;
+    mean_.assign(rows * cols, 0.0);
+    room_.assign(rows * cols, 0.0);
+    recent_.assign(rows * cols, 0.0);
+    previous_.assign(rows * cols, std::nanf(""));
     noise_ = 0;
 }
 
-bool Background::Seed(const std::vector<float>& cells, double elapsed) {
-    ++seedFrames_;
-    const double weight = 1.0 / static_cast<double>(seedFrames_);
-    for (size_t i = 0; i < cells.size(); ++i) {
-        if (std::isnan(cells[i])) continue;
-        // A cell without a reading until now starts at its first one.
-        if (std::isnan(previous_[i])) mean_[i] = cells[i];
-        mean_[i] += weight * (cells[i] - mean_[i]);
-        recent_[i] = mean_[i];
+void Background::Start(const std::vector<float>& cells) {
+    const auto reach = static_cast<ptrdiff_t>(settings_.roomCells);
+    std::vector<float> around;
+    for (ptrdiff_t r = 0; r < ptrdiff_t(rows_); ++r) {
+        for (ptrdiff_t c = 0; c < ptrdiff_t(cols_); ++c) {
+            around.clear();
+            for (ptrdiff_t rr = std::max<ptrdiff_t>(0, r - reach);
+                 rr <= std::min<ptrdiff_t>(ptrdiff_t(rows_) - 1, r + reach); ++rr) {
+                for (ptrdiff_t cc = std::max<ptrdiff_t>(0, c - reach);
+                     cc <= std::min<ptrdiff_t>(ptrdiff_t(cols_) - 1, c + reach); ++cc) {
+                    const float value = cells[size_t(rr) * cols_ + size_t(cc)];
+                    if (!std::isnan(value)) around.push_back(value);
+                }
+            }
+            const size_t i = size_t(r) * cols_ + size_t(c);
+            mean_[i] = recent_[i] = room_[i] =
+                around.empty() ? 0.0 : Share(around, settings_.roomShare);
+        }
     }
-    FollowNoise(cells, elapsed / static_cast<double>(seedFrames_));
-    seeded_ = elapsed >= settings_.seedSeconds && seedFrames_ >= 2;
-    return seeded_;
+    previous_ = cells;
+    started_ = true;
 }
 
 void Background::Excess(const std::vector<float>& cells, std::vector<float>& excess) const {
@@ -64,12 +80,17 @@ void Background::Follow(const std::vector<float>& cells, const std::vector<bool>
         if (frozen[i]) continue;
         const double change = weight * (cells[i] - mean_[i]);
         mean_[i] += change;
+        room_[i] += weight * (cells[i] - room_[i]);
         drift += change;
         ++free;
     }
     if (free > 0) drift /= static_cast<double>(free);
     for (size_t i = 0; i < cells.size(); ++i) {
-        if (frozen[i]) mean_[i] += drift;
+        if (!frozen[i]) continue;
+        room_[i] += drift;
+        mean_[i] += drift;
+        // What was taken in under someone now (a seat they come back to) cools there unseen.
+        if (mean_[i] > room_[i]) mean_[i] += weight * (room_[i] - mean_[i]);
     }
     FollowNoise(cells, step);
 }

@@ -13,11 +13,12 @@ class Background {
 public:
     explicit Background(const DetectSettings& settings) : settings_(settings) {}
 
-    // Forgets everything; the next frames seed a grid of this many cells.
-    void Restart(size_t cells);
-    // Takes one frame of the first seconds (elapsed since the first). True once seeded.
-    bool Seed(const std::vector<float>& cells, double elapsed);
-    bool Seeded() const { return seeded_; }
+    // Forgets everything; the next frame starts a grid of rows x cols cells.
+    void Restart(size_t rows, size_t cols);
+    // Takes the first frame's room, whoever is in it: each cell's background is the low share
+    // (roomShare) of the readings around it, under the people and warm things there.
+    void Start(const std::vector<float>& cells);
+    bool Started() const { return started_; }
 
     // How far each cell stands above its background; NaN where there is no reading.
     void Excess(const std::vector<float>& cells, std::vector<float>& excess) const;
@@ -34,9 +35,10 @@ private:
     void FollowNoise(const std::vector<float>& cells, double step);
 
     const DetectSettings& settings_;
-    bool seeded_ = false;
-    size_t seedFrames_ = 0;
+    bool started_ = false;
+    size_t rows_ = 0, cols_ = 0;
     std::vector<double> mean_;
+    std::vector<double> room_;  // the mean as it would be without what was absorbed
     std::vector<double> recent_;
     std::vector<float> previous_;  // the last frame, for the noise from frame to frame
     std::vector<float> changes_;   // reused

@@ -4,9 +4,12 @@
 
 namespace vz::heatmap {
 
+// The edge of the picture as drawn that is a door, if one is.
+enum class DoorEdge { NONE, TOP, BOTTOM, LEFT, RIGHT };
+
 // Everything the detector decides by, each fact once. Times are in seconds of the frames' own
-// clock, so that they hold at any frame rate; the defaults come from the recorded scenes'
-// figures (docs/detection.md).
+// clock, so that they hold at any frame rate; the defaults come from the figures on the
+// recorded scenes and the training paths (docs/detection.md).
 struct DetectSettings {
     // A cell is warm when it stands this many degrees above its background at least: a person
     // seen from above is 5 to 12 degrees over a room, a sensor's noise a few tenths.
@@ -15,8 +18,12 @@ struct DetectSettings {
     // for: noise alone passes four standard deviations in 3 readings of 100,000, never in four
     // cells side by side for two frames running.
     float noiseSigmas = 4.0f;
-    // The first seconds of frames make the background; nobody should be in view then.
-    double seedSeconds = 3.0;
+    // The room is not empty when counting starts. The first frame's background is, cell by
+    // cell, this low a share of the readings within roomCells of it (a square of 7 x 7): a
+    // person covers a tenth of it, two neighbours a third, a warm machine less, so a quarter
+    // is the room's own warmth there.
+    size_t roomCells = 3;
+    float roomShare = 0.25f;
     // The background follows the room (the sun, the heating) with this time constant, slow
     // enough that a person walking through leaves no trace in it.
     double backgroundSeconds = 60.0;
@@ -30,6 +37,16 @@ struct DetectSettings {
     // Two peaks in one warm area are two people when each stands this far above the lowest
     // point between them: two heads at arm's length always do, a head's own noise never does.
     float splitDip = 2.0f;
+    // ...and each peak has at least this many cells above the dip: two people sitting 2.5
+    // cells apart meet where each of them has only a couple of cells left above it.
+    size_t splitCells = 2;
+
+    // A warm area looks like a person from above when its warmest cell stands this many
+    // degrees over the room...
+    float personPeak = 3.0f;
+    // ...and this many over the area's mean: a head stands over the shoulders, the top of a
+    // monitor, a radiator, a lamp or a seat just left is flat.
+    float roundTop = 1.5f;
 
     // A warm area is a person once it has been seen in this many frames running: a flash of
     // warmth lasts one frame.
@@ -50,19 +67,32 @@ struct DetectSettings {
     float inheritCells = 2.5f;
     double inheritSeconds = 5.0;
 
-    // A warm area that appears away from the edge of the view counts only once it has moved
-    // this far: people walk into view, lamps and radiators are switched on where they stand.
+    // A warm area counts once it has looked like a person (below): people walk into view, or
+    // were there from the start, or were lost a moment under someone walking past; lamps and
+    // monitors are switched on where they stand and are flat. Within this far of where it
+    // appeared it has not moved (and may be taken into the room), within this far of where it
+    // stood for a while it stays.
     float moveCells = 1.0f;
+    // What is at the edge in the first this many seconds was there, and did not come in.
+    double startSeconds = 2.0;
     // A person stirs when the centre of their warm area (over recentSeconds) stands this many
     // cells off where it has settled (over settleSeconds): a fidget moves it by a few tenths
     // of a cell for a few seconds, the noise by a few hundredths.
     float stirCells = 0.15f;
     double settleSeconds = 20.0;
-    // A warm area that never moved is taken into the background after this long.
-    double staticSeconds = 30.0;
-    // A person who has not stirred at all for this long is taken into the background too: a
-    // person sitting still still fidgets within a minute or two; a warm bag put down does not.
-    double stillSeconds = 300.0;
+    // A warm area that has neither looked like a person nor moved a cell for this long is taken
+    // into the room: a monitor switched on, a seat just left, a lamp. A person looks like one
+    // within a frame or two whenever they are in full view.
+    double seatSeconds = 3.0;
+    // A person stays counted as long as they are there, however still. What looks like a
+    // person but has not moved or stirred at all since it appeared is taken into the room
+    // after this long: a person fidgets within two minutes, a warm thing never does.
+    double stillSeconds = 120.0;
+
+    // The door: people whose middle came this many cells inside it have entered; one who
+    // comes to it and turns back stays within a body's width.
+    DoorEdge door = DoorEdge::NONE;
+    float doorDepthCells = 3.0f;
 
     // Occupied stays on for this long after the last person was seen, so that a frame that
     // misses everybody does not switch the lights off.

@@ -33,8 +33,8 @@ Detector::Detector(const DetectSettings& settings)
 void Detector::Restart() {
     first_.reset();
     now_ = 0;
-    tracks_.Restart();
-    background_.Restart(rows_ * cols_);
+    tracks_.Restart(rows_, cols_);
+    background_.Restart(rows_, cols_);
     lastPerson_ = -1e300;
 }
 
@@ -44,21 +44,22 @@ Detection Detector::Next(const Grid& grid, std::chrono::system_clock::time_point
         cols_ = grid.columns;
         Restart();
     }
+    // A grid whose readings do not fill it tells nothing.
+    if (grid.cells.size() != rows_ * cols_) return Tell(grid, now_);
     if (!first_) first_ = time;
     // A clock that steps back counts as no time passed; a long gap as longestStepSeconds.
     const double now = std::max(Seconds(time - *first_), now_);
     const double step = std::min(now - now_, settings_.longestStepSeconds);
     now_ = now;
-    if (!background_.Seeded()) {
-        background_.Seed(grid.cells, now);
-        return Detection{};
-    }
+    // Whoever is there in the first frame is found in it, under the room it gives.
+    if (!background_.Started()) background_.Start(grid.cells);
     return Detect(grid, now, step);
 }
 
 Detection Detector::Detect(const Grid& grid, double now, double step) {
     background_.Excess(grid.cells, excess_);
-    const RegionRules rules{background_.Threshold(), settings_.minCells, settings_.splitDip};
+    const RegionRules rules{background_.Threshold(), settings_.minCells, settings_.splitDip,
+                            settings_.splitCells};
     const std::vector<size_t> absorbed =
         tracks_.Update(FindWarmRegions(excess_, rows_, cols_, rules), now, step);
     background_.Follow(grid.cells, WarmCellsAndRing(excess_, rows_, cols_, rules.threshold), step);
@@ -76,6 +77,7 @@ Detection Detector::Tell(const Grid& grid, double now) {
     detection.people = detection.persons.size();
     if (detection.people > 0) lastPerson_ = now;
     detection.occupied = now - lastPerson_ <= settings_.occupiedHoldSeconds;
+    if (settings_.door != DoorEdge::NONE) detection.door = tracks_.Door();
     return detection;
 }
 

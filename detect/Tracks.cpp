@@ -43,14 +43,34 @@ std::vector<size_t> Match(const std::vector<Track>& tracks, const std::vector<Wa
     return regionOf;
 }
 
+unsigned DoorBit(DoorEdge door) {
+    switch (door) {
+        case DoorEdge::TOP:
+            return TOP_EDGE;
+        case DoorEdge::BOTTOM:
+            return BOTTOM_EDGE;
+        case DoorEdge::LEFT:
+            return LEFT_EDGE;
+        case DoorEdge::RIGHT:
+            return RIGHT_EDGE;
+        case DoorEdge::NONE:
+            break;
+    }
+    return 0;
+}
+
 }  // namespace
 
-void Tracks::Restart() {
+void Tracks::Restart(size_t rows, size_t cols) {
     tracks_.clear();
     lost_.clear();
+    rows_ = rows, cols_ = cols;
+    started_ = false;
+    // The door's totals run on from the start: a turned picture's door is the same door.
 }
 
 std::vector<size_t> Tracks::Update(std::vector<WarmRegion> regions, double now, double step) {
+    if (!started_) start_ = now, started_ = true;
     const std::vector<size_t> regionOf = Match(tracks_, regions, settings_, step);
     std::vector<bool> matched(regions.size(), false);
     for (size_t t = 0; t < tracks_.size(); ++t) {
@@ -102,32 +122,82 @@ void Tracks::Follow(Track& track, WarmRegion region, double now, double step) {
     // Right after a shift the quick centre stands off the settled one, for a few seconds.
     if (Distance(track.row, track.col, track.settledRow, track.settledCol) >= settings_.stirCells)
         track.stirred = now;
+    if (LooksLikePerson(track.region)) track.lookedLike = now;
+    if (Distance(track.region.row, track.region.col, track.stayRow, track.stayCol) >=
+        settings_.moveCells)
+        Stay(track, now);
+    PassDoor(track);
 }
 
-// A new region: a person coming in at the edge, one lost a moment ago nearby, or something
-// that has yet to show that it moves.
+// One who came to the door and on to doorDepthCells inside it has entered.
+void Tracks::PassDoor(Track& track) {
+    if (!track.fromDoor || !track.confirmed ||
+        DepthInside(track.region.row, track.region.col) < settings_.doorDepthCells)
+        return;
+    track.fromDoor = false;
+    ++door_.entered;
+}
+
+// How far inside the door a centre is, in cells from the edge of the view.
+float Tracks::DepthInside(float row, float col) const {
+    switch (settings_.door) {
+        case DoorEdge::TOP:
+            return row + 0.5f;
+        case DoorEdge::BOTTOM:
+            return float(rows_) - 0.5f - row;
+        case DoorEdge::LEFT:
+            return col + 0.5f;
+        case DoorEdge::RIGHT:
+            return float(cols_) - 0.5f - col;
+        case DoorEdge::NONE:
+            break;
+    }
+    return 1e9f;
+}
+
+bool Tracks::LooksLikePerson(const WarmRegion& region) const {
+    return region.peak >= settings_.personPeak && region.peak - region.mean >= settings_.roundTop;
+}
+
+// A new region: a person coming in at the edge, one there from the start, one lost a moment
+// ago nearby, or something that has yet to show that it looks like a person.
 void Tracks::Begin(WarmRegion region, double now) {
     Track track;
     track.row = track.bornRow = track.settledRow = region.row;
     track.col = track.bornCol = track.settledCol = region.col;
     track.born = track.stirred = now;
     track.seen = 1;
-    track.cameIn = region.atEdge;
+    track.atStart = now - start_ <= settings_.startSeconds;
+    // What is at the edge from the start did not come in: it was there.
+    track.cameIn = region.atEdge && !track.atStart;
+    track.fromDoor = (region.edges & DoorBit(settings_.door)) != 0;
     for (auto it = lost_.begin(); it != lost_.end(); ++it) {
         if (Distance(it->track.region.row, it->track.region.col, region.row, region.col) >
             settings_.inheritCells)
             continue;
+        // Back from beyond the door: they come in again.
+        const bool fromDoor = it->wentOut || (track.fromDoor && it->track.fromDoor);
         track = it->track;
         track.row = track.settledRow = region.row;
         track.col = track.settledCol = region.col;
         track.seen = 1;
         track.missed = 0;
+        track.fromDoor = fromDoor;
         lost_.erase(it);
         break;
     }
     track.confirmed = track.confirmed || track.seen >= settings_.persistFrames;
+    if (LooksLikePerson(region)) track.lookedLike = now;
     track.region = std::move(region);
+    Stay(track, now);
     tracks_.push_back(std::move(track));
+}
+
+// Where a track's area is from now on, until it moves a cell away.
+void Tracks::Stay(Track& track, double now) {
+    track.stayRow = track.region.row;
+    track.stayCol = track.region.col;
+    track.stayed = now;
 }
 
 // Drops the tracks missed too long, remembering the people among them for a while.
@@ -143,21 +213,34 @@ void Tracks::Drop(double now) {
             ++it;
             continue;
         }
-        if (Counted(*it)) lost_.push_back(LostPerson{*it, now});
+        if (Counted(*it)) {
+            // Gone over the door's edge, having come in (or been in): gone out.
+            const bool out = left && !it->fromDoor && (it->region.edges & DoorBit(settings_.door));
+            door_.left += out;
+            lost_.push_back(LostPerson{*it, now, out});
+        }
         it = tracks_.erase(it);
     }
 }
 
 bool Tracks::Absorbed(const Track& track, double now) const {
     if (track.missed > 0) return false;
-    // Only what never moved is taken soon: also what came in at the edge, which may be a
-    // radiator there as well as a person who stopped at once.
-    if (!track.moved) return now - track.born >= settings_.staticSeconds;
-    return now - track.stirred >= settings_.stillSeconds;
+    // What does not look like a person and stays within a cell (a machine switched on, a
+    // seat just left, a lamp) is taken soon...
+    if (now - track.lookedLike >= settings_.seatSeconds &&
+        now - track.stayed >= settings_.seatSeconds)
+        return true;
+    // ...what does, but has not moved or stirred at all since it appeared, later; a person,
+    // once they stirred, never however still they sit.
+    return !track.cameIn && !track.moved && track.stirred == track.born &&
+           now - track.born >= settings_.stillSeconds;
 }
 
 bool Tracks::Counted(const Track& track) const {
-    return (track.cameIn || track.moved) && track.confirmed && track.missed <= settings_.missFrames;
+    // A person's area has a round top at least now and then; a machine's, a lamp's, a seat's
+    // never does, however it warms, wherever it stands.
+    const bool lookedLike = track.lookedLike > -1e300;
+    return lookedLike && track.confirmed && track.missed <= settings_.missFrames;
 }
 
 }  // namespace vz::heatmap

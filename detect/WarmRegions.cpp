@@ -69,7 +69,7 @@ public:
 
 private:
     bool Stands(size_t root, float level) const {
-        return peak_[root] - level >= rules_.splitDip && size_[root] >= rules_.minCells;
+        return peak_[root] - level >= rules_.splitDip && size_[root] >= rules_.splitCells;
     }
     bool Separate(size_t a, size_t b, float level) const {
         return Stands(a, level) && Stands(b, level);
@@ -90,9 +90,10 @@ bool IsWarm(float excess, float threshold) {
     return !std::isnan(excess) && excess >= threshold;
 }
 
-bool AtEdge(size_t cell, size_t rows, size_t cols) {
+unsigned EdgesOf(size_t cell, size_t rows, size_t cols) {
     const size_t row = cell / cols, col = cell % cols;
-    return row == 0 || col == 0 || row + 1 == rows || col + 1 == cols;
+    return (row == 0 ? TOP_EDGE : 0u) | (row + 1 == rows ? BOTTOM_EDGE : 0u) |
+           (col == 0 ? LEFT_EDGE : 0u) | (col + 1 == cols ? RIGHT_EDGE : 0u);
 }
 
 // The regions of the flooding with their centres, the smaller ones left out.
@@ -114,13 +115,15 @@ std::vector<WarmRegion> Collect(Flooding& flooding, const std::vector<size_t>& w
         region.cells.push_back(cell);
         region.row += static_cast<float>(weight * static_cast<double>(cell / cols));
         region.col += static_cast<float>(weight * static_cast<double>(cell % cols));
-        region.atEdge = region.atEdge || AtEdge(cell, rows, cols);
+        region.edges |= EdgesOf(cell, rows, cols);
         region.peak = std::max(region.peak, excess[cell]);
         weights[regionOfRoot[root]] += weight;
     }
     for (size_t i = 0; i < regions.size(); ++i) {
         regions[i].row = static_cast<float>(regions[i].row / weights[i]);
         regions[i].col = static_cast<float>(regions[i].col / weights[i]);
+        regions[i].mean = static_cast<float>(weights[i] / double(regions[i].cells.size()));
+        regions[i].atEdge = regions[i].edges != 0;
     }
     regions.erase(
         std::remove_if(regions.begin(), regions.end(),

@@ -12,13 +12,19 @@ struct WarmRegion {
     float row = 0;
     float col = 0;
     float peak = 0;  // the largest excess warmth of its cells
+    float mean = 0;  // ...and their mean
     bool atEdge = false;
+    unsigned edges = 0;  // which edges it touches: bits of EdgeBit
 };
 
+// The edges of the view, as bits.
+enum EdgeBit : unsigned { TOP_EDGE = 1, BOTTOM_EDGE = 2, LEFT_EDGE = 4, RIGHT_EDGE = 8 };
+
 struct RegionRules {
-    float threshold = 0;  // the least excess of a warm cell
-    size_t minCells = 0;  // a smaller region is no person
-    float splitDip = 0;   // two peaks this far above the lowest point between them are two
+    float threshold = 0;    // the least excess of a warm cell
+    size_t minCells = 0;    // a smaller region is no person
+    float splitDip = 0;     // two peaks this far above the lowest point between them are two...
+    size_t splitCells = 0;  // ...each with this many cells above it
 };
 
 // The warm cells of a rows x cols grid of excess warmth (NaN: no reading), joined by their four

@@ -15,6 +15,7 @@
 #include "viewer/reply/Reply.hpp"
 
 using namespace vz::heatmap;
+using testing_support::DrawReply;
 
 namespace {
 

@@ -2,9 +2,15 @@
 
 #include <mosquitto.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstring>
+#include <utility>
+
+#include "mqtt/BrokerHost.hpp"
+#include "mqtt/TcpState.hpp"
+#include "mqtt/TlsHostName.hpp"
 
 namespace vz::heatmap {
 
@@ -114,6 +120,13 @@ void MqttClient::ConfigureTls() {
     Require(mosquitto_tls_set(client_, orNull(settings_.caFile), systemFolder,
                               orNull(settings_.certFile), orNull(settings_.keyFile), nullptr),
             "mosquitto_tls_set");
+    if (IsNumericHost(settings_.address.host)) return;
+    // Connected to by number (Run), the broker is still checked against its name, and told it.
+    const TlsContext context = ContextForHostName(settings_.address.host.c_str());
+    Require(mosquitto_void_option(client_, MOSQ_OPT_SSL_CTX, context.get()),
+            "mosquitto_void_option(MOSQ_OPT_SSL_CTX)");
+    Require(mosquitto_int_option(client_, MOSQ_OPT_SSL_CTX_WITH_DEFAULTS, 1),
+            "mosquitto_int_option(MOSQ_OPT_SSL_CTX_WITH_DEFAULTS)");
 }
 
 MqttClient::~MqttClient() {
@@ -123,31 +136,68 @@ MqttClient::~MqttClient() {
 
 void MqttClient::Run() {
     std::chrono::seconds delay = kFirstRetry;
-    int code = mosquitto_connect_async(client_, settings_.address.host.c_str(),
-                                       settings_.address.port, kKeepAliveSeconds);
     for (;;) {
+        const std::string reason = ConnectToEachAddress();
+        bool refused = false;
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            if (stopping_) return;
+            if (up_.exchange(false)) delay = kFirstRetry;
+            answered_ = true;
+            refused = refusal_.has_value();
+        }
+        changed_.notify_all();
+        if (refused) return;
+        NoteLoss(reason);
+        if (!WaitToRetry(delay)) return;
+        delay = std::min(delay * 2, kLongestRetry);
+    }
+}
+
+// A name's addresses in the resolver's order, as a blocking client would: one that refuses
+// leads to the next. Returns why the connection ended, or why none was made: "REASON", or with
+// several addresses "REASON (ADDRESS, ...), ..." for each in turn.
+std::string MqttClient::ConnectToEachAddress() {
+    const ResolvedHost resolved = ResolveBrokerHost(settings_.address.host);
+    std::vector<std::pair<std::string, std::string>> failures;  // reason, addresses
+    for (const std::string& address : resolved.addresses) {
+        int code = mosquitto_connect_async(client_, address.c_str(), settings_.address.port,
+                                           kKeepAliveSeconds);
         if (code == MOSQ_ERR_SUCCESS) code = LoopWhileUp();
         const std::string reason = ReasonFor(code);
         {
             std::lock_guard<std::mutex> lock(mutex_);
-            if (stopping_ || refusal_) return;
-            if (up_.exchange(false)) delay = kFirstRetry;
+            // A TLS failure is the broker's answer, not an address that does not serve.
             if (!everConnected_ && code == MOSQ_ERR_TLS) refusal_ = reason;
-            answered_ = true;
+            if (up_ || stopping_ || refusal_) return reason;
         }
-        changed_.notify_all();
-        if (refusal_) return;
-        NoteLoss(reason);
-        if (!WaitToRetry(delay)) return;
-        delay = std::min(delay * 2, kLongestRetry);
-        code = mosquitto_reconnect_async(client_);
+        if (resolved.addresses.size() == 1) return reason;
+        const auto same = std::find_if(failures.begin(), failures.end(), [&](const auto& failure) {
+            return failure.first == reason;
+        });
+        if (same == failures.end()) {
+            failures.emplace_back(reason, address);
+        } else {
+            same->second += ", " + address;
+        }
     }
+    std::string told = resolved.failure;
+    for (const auto& [reason, addresses] : failures)
+        told += (told.empty() ? "" : ", ") + reason + " (" + addresses + ")";
+    return told;
 }
 
 int MqttClient::LoopWhileUp() {
     for (;;) {
         const int code = mosquitto_loop(client_, kLoopWaitMs, 1);
         if (code != MOSQ_ERR_SUCCESS) return code;
+        if (settings_.address.tls && !up_) {
+            if (auto ended = TcpConnectionEnded(mosquitto_socket(client_))) {
+                std::lock_guard<std::mutex> lock(mutex_);
+                endedUnderTls_ = std::move(*ended);
+                return MOSQ_ERR_CONN_LOST;
+            }
+        }
         if (ending_ && Clock::now().time_since_epoch().count() > endBy_) return MOSQ_ERR_NO_CONN;
     }
 }
@@ -157,9 +207,10 @@ bool MqttClient::WaitToRetry(std::chrono::seconds delay) {
     return !changed_.wait_for(lock, delay, [this] { return stopping_; });
 }
 
-std::string MqttClient::ReasonFor(int code) const {
+std::string MqttClient::ReasonFor(int code) {
     if (code == MOSQ_ERR_ERRNO) return AsPartOfLine(std::strerror(errno));
     std::lock_guard<std::mutex> lock(mutex_);
+    if (!endedUnderTls_.empty()) return std::exchange(endedUnderTls_, {});
     if (code == MOSQ_ERR_TLS && !lastError_.empty()) return "TLS: " + OpenSslReason(lastError_);
     return AsPartOfLine(mosquitto_strerror(code));
 }
@@ -167,8 +218,8 @@ std::string MqttClient::ReasonFor(int code) const {
 void MqttClient::NoteLoss(const std::string& reason) {
     {
         std::lock_guard<std::mutex> lock(mutex_);
-        if (lossTold_) return;
-        lossTold_ = true;
+        if (lossTold_ == reason) return;
+        lossTold_ = reason;
     }
     Tell(reason + "; retrying");
 }
@@ -236,7 +287,7 @@ void MqttClient::OnConnect(mosquitto*, void* self, int code) {
         }
         if (code == 0) {
             client.everConnected_ = true;
-            client.lossTold_ = false;
+            client.lossTold_.clear();
             // Up before the first answer is told, so that what is published next goes out.
             client.inFlight_ = 0;  // what was queued for the lost connection is gone with it
             client.up_ = true;

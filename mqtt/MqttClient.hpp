@@ -45,10 +45,11 @@ struct ClientHooks {
 // A frame's message is held to the bound of a sensor's reply.
 constexpr size_t kLargestPayload = kMaxReplyBytes;
 
-// One connection to a broker, kept by a thread of its own: it connects, reconnects after a
-// loss (1 s, doubling to 30 s), and tells each change once. Publishing only hands the message
-// to that thread, never waits on the network, and drops it while the broker is away or while
-// kMaxInFlight messages are still on their way.
+// One connection to a broker, kept by a thread of its own: it connects (to each address of
+// the broker's name in turn), reconnects after a loss (1 s, doubling to 30 s), and tells each
+// change once: connected, or a reason for retrying other than the one told last. Publishing
+// only hands the message to that thread, never waits on the network, and drops it while the
+// broker is away or while kMaxInFlight messages are still on their way.
 class MqttClient {
 public:
     static constexpr int kMaxInFlight = 8;
@@ -78,10 +79,11 @@ private:
     void Configure(const std::optional<LastWill>& will);
     void ConfigureTls();
     void Run();
+    std::string ConnectToEachAddress();
     int LoopWhileUp();
     bool WaitToRetry(std::chrono::seconds delay);  // false when stopped meanwhile
     void NoteLoss(const std::string& reason);
-    std::string ReasonFor(int code) const;
+    std::string ReasonFor(int code);
     void Tell(const std::string& what);
 
     static void OnConnect(mosquitto* client, void* self, int code);
@@ -97,9 +99,10 @@ private:
     std::condition_variable changed_;
     bool answered_ = false;       // the first connection came, failed or was refused
     bool everConnected_ = false;  // guarded by mutex_
-    bool lossTold_ = false;       // the current loss has been told
+    std::string lossTold_;        // the reason last told of the current loss
     std::optional<std::string> refusal_;
-    std::string lastError_;  // the library's last error line (a TLS failure's reason)
+    std::string lastError_;      // the library's last error line (a TLS failure's reason)
+    std::string endedUnderTls_;  // a connection that ended under the TLS handshake: why
     bool stopping_ = false;
 
     std::atomic<bool> up_{false};

@@ -43,10 +43,11 @@ Text EventOf(const FramePtr& frame) {
 }  // namespace
 
 struct EventStreams::Client {
-    Client(int socket, uint64_t first, std::function<void(uint64_t)> whenEnded)
-        : fd(socket), firstFrame(first), ended(std::move(whenEnded)) {}
+    Client(int socket, uint64_t first, std::string only, std::function<void(uint64_t)> whenEnded)
+        : fd(socket), firstFrame(first), sensor(std::move(only)), ended(std::move(whenEnded)) {}
 
     void Queue(const Text& text, Clock::time_point now);
+    bool Wants(const FramePtr& frame) const { return sensor.empty() || frame->sensor == sensor; }
     // Sends what it can without waiting; false when the connection has failed.
     bool Flush(Clock::time_point now);
     bool Stalled(Clock::time_point now, std::chrono::milliseconds limit) const {
@@ -56,6 +57,7 @@ struct EventStreams::Client {
 
     const int fd;
     const uint64_t firstFrame;  // the sequence number of the stream's first frame
+    const std::string sensor;   // the only sensor whose frames it carries; empty: all
     // The writer's own.
     std::deque<Text> queue;      // what waits to go out, oldest first
     size_t sent = 0;             // bytes of the front already out
@@ -110,11 +112,11 @@ EventStreams::~EventStreams() {
     close(wakeup_);
 }
 
-std::shared_ptr<StreamTicket> EventStreams::Reserve() {
+std::shared_ptr<StreamTicket> EventStreams::Reserve(const std::string& sensor) {
     std::lock_guard<std::mutex> lock(mutex_);
     if (closed_ || tickets_ >= kMaxStreams) return nullptr;
     ++tickets_;
-    return std::make_shared<StreamTicket>(*this, published_ > 0 ? published_ - 1 : 0);
+    return std::make_shared<StreamTicket>(*this, published_ > 0 ? published_ - 1 : 0, sensor);
 }
 
 void EventStreams::Release() {
@@ -146,7 +148,8 @@ void EventStreams::Serve(const StreamTicket& ticket, int socket, uint64_t* lost)
 
 void EventStreams::Start(const StreamTicket& ticket, int socket,
                          std::function<void(uint64_t lost)> ended) {
-    const auto client = std::make_shared<Client>(socket, ticket.firstFrame(), std::move(ended));
+    const auto client =
+        std::make_shared<Client>(socket, ticket.firstFrame(), ticket.sensor(), std::move(ended));
     bool closed = false;
     {
         std::lock_guard<std::mutex> lock(mutex_);
@@ -169,8 +172,9 @@ void EventStreams::Start(const StreamTicket& ticket, int socket,
 void EventStreams::ServeClosed(Client& client) {
     const auto now = Clock::now();
     client.Queue(RetryHint(), now);
-    for (const FramePtr& frame : KeptFramesFrom(client.firstFrame, client.lost))
-        client.Queue(EventOf(frame), now);
+    for (const FramePtr& frame : KeptFramesFrom(client.firstFrame, client.lost)) {
+        if (client.Wants(frame)) client.Queue(EventOf(frame), now);
+    }
     client.Flush(now);
 }
 
@@ -247,13 +251,15 @@ void EventStreams::TakeInbox(bool& closing) {
     for (const auto& client : clients_)
         client->lost += skipped;
     for (const FramePtr& frame : frames) {
-        for (const auto& client : clients_)
-            client->Queue(EventOf(frame), now);
+        for (const auto& client : clients_) {
+            if (client->Wants(frame)) client->Queue(EventOf(frame), now);
+        }
     }
     for (size_t i = 0; i < clients.size(); ++i) {
         clients[i]->Queue(RetryHint(), now);
-        for (const FramePtr& frame : owed[i])
-            clients[i]->Queue(EventOf(frame), now);
+        for (const FramePtr& frame : owed[i]) {
+            if (clients[i]->Wants(frame)) clients[i]->Queue(EventOf(frame), now);
+        }
         clients_.push_back(clients[i]);
     }
 }

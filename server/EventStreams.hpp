@@ -12,15 +12,15 @@
 #include <vector>
 
 #include "server/FrameHub.hpp"
+#include "server/http/ServeLimits.hpp"
 
 namespace vz::heatmap {
 
-// How many /frames streams may be open at once, how many events one may fall behind (beside
-// the one on its way) before it loses the oldest, and how long one may take nothing before it
-// is dropped.
+// How many /frames streams may be open at once, and how many events one may fall behind
+// (beside the one on its way) before it loses the oldest; one that takes nothing for
+// kStalledClient is dropped.
 constexpr size_t kMaxStreams = 32;
 constexpr size_t kQueuedFrames = 4;
-constexpr std::chrono::seconds kStalledClient{5};
 
 // One place among the kMaxStreams; given back when it goes.
 class StreamTicket;
@@ -37,8 +37,9 @@ public:
     EventStreams& operator=(const EventStreams&) = delete;
 
     // A place for one more stream; null when all are taken or the streams are closed. The
-    // stream starts with the latest frame at this moment.
-    std::shared_ptr<StreamTicket> Reserve();
+    // stream starts with the latest frame at this moment. With sensor, it carries only the
+    // frames of that sensor of a fleet.
+    std::shared_ptr<StreamTicket> Reserve(const std::string& sensor = "");
     // Writes a stream on socket (a connected one whose response header has gone out): the
     // retry hint, the frame latest when the ticket was taken, then every frame published
     // after it, also those that came while the header went out. Returns when the stream has
@@ -92,18 +93,21 @@ private:
 
 class StreamTicket {
 public:
-    StreamTicket(EventStreams& streams, uint64_t firstFrame)
-        : streams_(streams), firstFrame_(firstFrame) {}
+    StreamTicket(EventStreams& streams, uint64_t firstFrame, std::string sensor = "")
+        : streams_(streams), firstFrame_(firstFrame), sensor_(std::move(sensor)) {}
     ~StreamTicket() { streams_.Release(); }
     StreamTicket(const StreamTicket&) = delete;
     StreamTicket& operator=(const StreamTicket&) = delete;
 
     // The sequence number of the stream's first frame.
     uint64_t firstFrame() const { return firstFrame_; }
+    // The sensor whose frames alone the stream carries; empty for all.
+    const std::string& sensor() const { return sensor_; }
 
 private:
     EventStreams& streams_;
     const uint64_t firstFrame_;
+    const std::string sensor_;
 };
 
 }  // namespace vz::heatmap

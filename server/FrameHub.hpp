@@ -13,8 +13,9 @@ namespace vz::heatmap {
 struct PublishedFrame {
     Grid grid;
     uint64_t number = 0;
-    std::string json;   // FrameJson
-    std::string event;  // the Server-Sent Event that carries json
+    std::string json;    // FrameJson
+    std::string event;   // the Server-Sent Event that carries json
+    std::string sensor;  // a fleet's sensor's name; empty for the one sensor
 };
 
 using FramePtr = std::shared_ptr<const PublishedFrame>;

@@ -13,4 +13,9 @@ extern const char* const kPageTemplate;
 // program's pictures.
 std::string PageFor(const PictureSettings& start);
 
+// The pages' range: "auto", or "MIN:MAX" of the fixed one.
+std::string RangeText(const PictureSettings& start);
+// Puts value in place of the first marker in text.
+void ReplaceOnce(std::string& text, const std::string& marker, const std::string& value);
+
 }  // namespace vz::heatmap

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "server/ServeAddress.hpp"
+#include "server/http/ServeAddress.hpp"
 #include "viewer/picture/Picture.hpp"
 
 namespace vz::heatmap {

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "server/ServeAddress.hpp"
+#include "server/http/ServeAddress.hpp"
 
 namespace vz::heatmap {
 

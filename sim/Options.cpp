@@ -16,17 +16,35 @@ constexpr uint64_t kFastestLine = 1'000'000'000;
 constexpr uint64_t kLargestPiece = 65536;
 
 void AddPeopleOptions(CLI::App& app, SimOptions& options) {
-    const auto people = AddWholeNumber(
+    auto* people = AddWholeNumber(
         app, "--people", options.people, 0, kMostPeople,
         "instead of the moving scene, a room seen from above where N people (0 to 4) walk in, "
         "sit and leave, with noise, drift, flashes, a radiator and a lamp switched on after a "
         "minute; the scene's clock runs at F frames a second (8 with --fps 0)");
-    app.add_option("--truth", options.truth,
-                   "with --people, write the true number of people in each frame served to FILE "
-                   "(\"frame,people\" lines; an existing FILE is replaced)")
-        ->type_name("FILE")
-        ->needs(people)
-        ->check([](const std::string& path) { return path.empty() ? "wants a path" : ""; });
+    auto* paths =
+        app.add_option("--paths", options.paths,
+                       "instead of the moving scene, the people of a recorded sequence (the first "
+                       "of FILE without a name) where they were, at its pace, in a room with warm "
+                       "machines on the desks and seats that stay warm a while; it repeats")
+            ->type_name("FILE[:SEQUENCE]")
+            ->excludes(people)
+            ->check([](const std::string& path) { return path.empty() ? "wants a path" : ""; });
+    auto* door = app.add_flag("--door-scene", options.doorScene,
+                              "instead of the moving scene, people at a door in the top edge: in, "
+                              "turning back, in and straight out, a pair, and out again")
+                     ->excludes(people)
+                     ->excludes(paths);
+    auto* truth =
+        app.add_option("--truth", options.truth,
+                       "with --people, --paths or --door-scene, write the true number of people "
+                       "in each frame served to FILE (\"frame,people\" lines, with --door-scene "
+                       "\"frame,people,entered,left\"; an existing FILE is replaced)")
+            ->type_name("FILE")
+            ->check([](const std::string& path) { return path.empty() ? "wants a path" : ""; });
+    app.parse_complete_callback([people, paths, door, truth] {
+        if (truth->count() > 0 && people->count() + paths->count() + door->count() == 0)
+            throw CLI::ValidationError("--truth", "wants --people, --paths or --door-scene");
+    });
 }
 
 }  // namespace

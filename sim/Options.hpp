@@ -15,6 +15,8 @@ struct SimOptions {
     uint64_t pieceBytes = 255;
     std::string link;
     std::optional<uint64_t> people;  // the room with people instead of the moving scene
+    std::string paths;               // ...or the people of a recorded sequence, FILE[:SEQUENCE]
+    bool doorScene = false;          // ...or people coming and going at a door
     std::string truth;               // where the room's true counts go
 };
 
@@ -22,7 +24,7 @@ struct OptionSet {
     bool frames = false;
     bool link = false;
     bool line = false;    // --bytes-per-second and --piece-bytes
-    bool people = false;  // --people and --truth
+    bool people = false;  // --people, --paths, --door-scene and --truth
 };
 
 void AddSimOptions(CLI::App& app, SimOptions& options, OptionSet offered);

@@ -65,6 +65,12 @@ Walker Fourth() {
         {{50, -3, 10}, {54, 5, 10}, {56, 5, 10}, {58, 4, 4}, {120, 4, 4}, {125, 4, -3}}, 5.0f, {}};
 }
 
+// The room of the scenes: a radiator under the window from the start, a lamp switched on after
+// a minute.
+std::vector<Machine> RadiatorAndLamp() {
+    return {Machine{1, 24, 2, 6, 10}, Machine{18, 4, 3, 3, 7, 60, 5}};
+}
+
 }  // namespace
 
 PeoplePlan PlanForPeople(size_t people) {
@@ -73,6 +79,7 @@ PeoplePlan PlanForPeople(size_t people) {
     plan.cycleSeconds = kCycleSeconds;
     for (size_t i = 0; i < people && i < std::size(all); ++i)
         plan.walkers.push_back(all[i]);
+    plan.machines = RadiatorAndLamp();
     return plan;
 }
 
@@ -81,7 +88,40 @@ PeoplePlan SittingPlan(double seconds) {
     Walker w{{{5, 12, -3}, {15, 12, 16}}, 8.0f, {}};
     Sit(w, 15 + seconds);
     w.path.push_back({w.path.back().time + 10, 12, 35});
-    return PeoplePlan{{w}, 0};
+    return PeoplePlan{{w}, 0, RadiatorAndLamp()};
+}
+
+PeoplePlan DoorPlan() {
+    // Rows above -0.5 are outside, beyond the door in the top edge; a brisk 2 cells a second.
+    Walker sitter{{{2, -3, 8}, {6, 5, 8}, {8, 8, 12}}, 7.0f, {}};
+    Sit(sitter, 80);
+    sitter.path.push_back({85, 5, 9});
+    sitter.path.push_back({89, -3, 9});
+    const Walker turnsBack{
+        {{12, -3, 20}, {14.5, 1.2, 20}, {16, 1.2, 20}, {18.5, -3, 20}}, 6.5f, {}};
+    const Walker inAndOut{{{24, -3, 24}, {28, 5, 24}, {29, 5, 24}, {33, -3, 24}}, 8.0f, {}};
+    Walker left{{{40, -3, 14}, {45, 7, 14}, {47, 10, 4}}, 7.5f, {}};
+    Walker right{{{40, -3, 17.5}, {45, 7, 17.5}, {47, 10, 26}}, 6.0f, {}};
+    Sit(left, 95);
+    Sit(right, 100);
+    left.path.push_back({100, 7, 12});
+    left.path.push_back({104, -3, 12});
+    right.path.push_back({104, 6, 18});
+    right.path.push_back({108, -3, 18});
+    return PeoplePlan{{sitter, turnsBack, inAndOut, left, right}, 0, {}, true};
+}
+
+DoorCrossings CrossingsAtTop(const Walker& walker) {
+    constexpr double kStep = 0.01;  // seconds: far finer than any frame
+    DoorCrossings crossings;
+    if (walker.path.empty() || walker.path.front().row >= -0.5) return crossings;
+    for (double t = walker.path.front().time; t <= walker.path.back().time; t += kStep) {
+        double row = 0, col = 0;
+        PositionOnPath(walker.path, t, row, col);
+        if (crossings.entered < 0 && row + 0.5 >= kDoorDepthCells) crossings.entered = t;
+        if (crossings.entered >= 0 && row < -0.5) return DoorCrossings{crossings.entered, t};
+    }
+    return crossings;
 }
 
 bool Position(const Walker& walker, double t, double& row, double& col) {

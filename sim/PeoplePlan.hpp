@@ -23,10 +23,22 @@ struct Walker {
     std::vector<Seat> seats;
 };
 
-// The people of a scene, repeating every cycleSeconds (0: once).
+// Something warm that stays where it stands: a radiator, a lamp, a computer or a monitor on a
+// desk, a block of cells warmer than the room by warmth once switched on (from the start where
+// on is 0), reaching it over warming seconds.
+struct Machine {
+    size_t top, left, rows, cols;
+    double warmth;
+    double on = 0, warming = 0;
+};
+
+// The people of a scene, repeating every cycleSeconds (0: once), and the warm things of its
+// room (by the scene's own clock, not repeating).
 struct PeoplePlan {
     std::vector<Walker> walkers;
     double cycleSeconds = 0;
+    std::vector<Machine> machines;
+    bool doorAtTop = false;  // its people come and go through a door in the top edge
 };
 
 // Up to four people who walk in from different sides, stop, sit (fidgeting now and then),
@@ -38,6 +50,22 @@ constexpr size_t kMostPeople = 4;
 
 // One person who walks in, sits for the given seconds and leaves.
 PeoplePlan SittingPlan(double seconds);
+
+// People at a door in the top edge of the view, one case after another: one comes in and sits,
+// one comes to the door and turns back, one comes in and goes straight out, two come in side
+// by side, and the three inside leave.
+PeoplePlan DoorPlan();
+// How far inside the door (cells from the edge of the view to a person's middle) a walker must
+// have come to have entered; who turns back within it has not.
+constexpr double kDoorDepthCells = 3;
+
+// When a walker came in through the door in the top edge (their middle kDoorDepthCells inside)
+// and when they went out through it again (their middle past the edge, having been in); a
+// negative time for what they never did.
+struct DoorCrossings {
+    double entered = -1, left = -1;
+};
+DoorCrossings CrossingsAtTop(const Walker& walker);
 
 // Where a walker is at time t; false while out of the scene.
 bool Position(const Walker& walker, double t, double& row, double& col);

@@ -12,12 +12,10 @@ namespace {
 constexpr int kColumns = static_cast<int>(kSensor.grid.columns);
 constexpr int kRows = static_cast<int>(kSensor.grid.rows);
 
-constexpr float kNoise = 0.25f;            // standard deviation of a reading
-constexpr float kPattern = 0.3f;           // the fixed offsets lie within this of 0
-constexpr double kDrift = 0.8;             // degrees the whole room swings, up and down...
-constexpr double kDriftSeconds = 600;      // ...over this long
-constexpr double kLampOnSeconds = 60;      // the lamp is switched on then...
-constexpr double kLampWarmingSeconds = 5;  // ...and reaches its warmth this much later
+constexpr float kNoise = 0.25f;        // standard deviation of a reading
+constexpr float kPattern = 0.3f;       // the fixed offsets lie within this of 0
+constexpr double kDrift = 0.8;         // degrees the whole room swings, up and down...
+constexpr double kDriftSeconds = 600;  // ...over this long
 constexpr float kFlashWarmth = 5;
 constexpr float kSeatWarmth = 3;            // a seat just left is this much warmer...
 constexpr double kSeatCoolingSeconds = 60;  // ...cooling with this time constant
@@ -42,6 +40,10 @@ PeopleScene::PeopleScene(PeoplePlan plan, double framePeriod, uint32_t seed)
     for (int i = 0; i < kRows * kColumns; ++i)
         pattern_.push_back(offset(random_));
     nextFlash_ = kFlashEvery[0];
+    if (plan_.doorAtTop) {
+        for (const Walker& walker : plan_.walkers)
+            crossings_.push_back(CrossingsAtTop(walker));
+    }
 }
 
 std::vector<float> PeopleScene::NextFrame() {
@@ -64,18 +66,24 @@ std::vector<float> PeopleScene::NextFrame() {
             c < kColumns - 0.5)
             ++trueCount_;
     }
+    entered_ = left_ = 0;
+    for (const DoorCrossings& c : crossings_) {
+        entered_ += c.entered >= 0 && c.entered <= cycleT;
+        left_ += c.left >= 0 && c.left <= cycleT;
+    }
     return readings;
 }
 
 // The room without people: 19.5 to 22 degrees from top left to bottom right, the sensor's own
-// pattern, the drift, the radiator, the lamp and this frame's flash.
+// pattern, the drift, its warm things and this frame's flash.
 float PeopleScene::Room(size_t row, size_t col, double t) const {
     float value = 19.5f + 2.5f * static_cast<float>(row + col) / (kRows + kColumns - 2) +
                   pattern_[row * kColumns + col] +
                   static_cast<float>(kDrift * std::sin(2 * M_PI * t / kDriftSeconds));
-    if (InBlock(row, col, 1, 24, 2, 6)) value += 10;  // the radiator under the window
-    if (t >= kLampOnSeconds && InBlock(row, col, 18, 4, 3, 3)) {
-        value += static_cast<float>(7 * std::min(1.0, (t - kLampOnSeconds) / kLampWarmingSeconds));
+    for (const Machine& m : plan_.machines) {
+        if (t < m.on || !InBlock(row, col, m.top, m.left, m.rows, m.cols)) continue;
+        value += static_cast<float>(m.warmth *
+                                    (m.warming > 0 ? std::min(1.0, (t - m.on) / m.warming) : 1.0));
     }
     if (flashRow_ >= 0 && InBlock(row, col, size_t(flashRow_), size_t(flashCol_), 2, 2))
         value += kFlashWarmth;

@@ -22,6 +22,10 @@ public:
     std::vector<float> NextFrame();
     // How many people were in view in the last frame: those whose middle was on the grid.
     size_t TrueCount() const { return trueCount_; }
+    // Where the plan has a door: how many came in and went out through it, up to the last frame.
+    size_t Entered() const { return entered_; }
+    size_t Left() const { return left_; }
+    bool HasDoor() const { return plan_.doorAtTop; }
 
 private:
     float Room(size_t row, size_t col, double t) const;
@@ -36,6 +40,8 @@ private:
     double nextFlash_ = 0;
     int flashRow_ = -1, flashCol_ = -1;
     size_t trueCount_ = 0;
+    std::vector<DoorCrossings> crossings_;  // the walkers', where the plan has a door
+    size_t entered_ = 0, left_ = 0;
 };
 
 }  // namespace vz::heatmap

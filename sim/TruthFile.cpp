@@ -22,7 +22,7 @@ bool IsOtherThanPlainFile(const std::string& path) {
 
 }  // namespace
 
-TruthFile::TruthFile(const std::string& path) : path_(path) {
+TruthFile::TruthFile(const std::string& path, bool door) : path_(path) {
     if (IsOtherThanPlainFile(path)) {
         file_.fd.reset(open(path.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY));
         placed_ = true;
@@ -30,7 +30,7 @@ TruthFile::TruthFile(const std::string& path) : path_(path) {
         file_ = MakeTempBeside(path);
     }
     if (!file_.fd) Fail("cannot write the true counts to ");
-    Append("frame,people\n");
+    Append(door ? "frame,people,entered,left\n" : "frame,people\n");
 }
 
 TruthFile::~TruthFile() {
@@ -38,7 +38,16 @@ TruthFile::~TruthFile() {
 }
 
 void TruthFile::Write(uint64_t frame, size_t people) {
-    Append(std::to_string(frame) + ',' + std::to_string(people) + '\n');
+    WriteLine(std::to_string(frame) + ',' + std::to_string(people) + '\n');
+}
+
+void TruthFile::Write(uint64_t frame, size_t people, size_t entered, size_t left) {
+    WriteLine(std::to_string(frame) + ',' + std::to_string(people) + ',' + std::to_string(entered) +
+              ',' + std::to_string(left) + '\n');
+}
+
+void TruthFile::WriteLine(const std::string& line) {
+    Append(line);
     if (placed_) return;
     if (rename(file_.path.c_str(), path_.c_str()) != 0) Fail("cannot move the true counts to ");
     placed_ = true;

@@ -51,8 +51,7 @@ int main(int argc, char** argv) {
         pty.HoldSlave();
         Link link(options.link, pty.slavePath());
         PrintSlavePath(pty.slavePath());
-        ReplyFeed feed;
-        if (options.people) feed = PeopleFeed(*options.people, options.fps, options.truth);
+        ReplyFeed feed = PeopleFeed(options);
         ServeSensor(pty.master(),
                     SensorPace{options.fps, options.bytesPerSecond, options.pieceBytes},
                     options.frames, stopRequested, std::move(feed));

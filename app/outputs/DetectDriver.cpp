@@ -2,9 +2,11 @@
 
 #include <sstream>
 
+#include "app/DisplayChoices.hpp"
 #include "app/ViewerOptions.hpp"
 #include "app/outputs/DetectingOutput.hpp"
 #include "cli/Numbers.hpp"
+#include "cli/Words.hpp"
 
 namespace vz::heatmap {
 
@@ -25,7 +27,7 @@ std::string ShortestText(double value) {
 void DetectDriver::AddOptions(CLI::App& app, ViewerOptions& options) {
     auto* detect = app.add_flag(
         "--detect", options.detect,
-        "count the people in view (the first 3 s of frames learn the empty room): the live view "
+        "count the people in view, whoever is there from the first frame on: the live view "
         "marks them and says how many, --csv, --serve and the page tell it too");
     AddDecimal(app, "--detect-margin", options.detectMargin, kLeastDetectMargin,
                kLargestDetectMargin, false,
@@ -33,6 +35,12 @@ void DetectDriver::AddOptions(CLI::App& app, ViewerOptions& options) {
                "(more where the sensor's noise asks for it)")
         ->type_name("DEGREES")
         ->default_str(ShortestText(options.detectMargin))
+        ->needs(detect);
+    AddWord<DoorEdge>(
+        app, "--door", ParseDoorEdge, kDoorWords, [&options](DoorEdge e) { options.door = e; },
+        "with --detect, this edge of the picture as drawn (after --flip and --rotate) is a door: "
+        "count who came in and went out over it")
+        ->type_name("top|bottom|left|right")
         ->needs(detect);
 }
 
@@ -42,6 +50,7 @@ std::unique_ptr<FrameOutput> DetectDriver::Wrap(const ViewerOptions& options,
     if (!options.detect) return outputs;
     DetectSettings settings;
     settings.margin = static_cast<float>(options.detectMargin);
+    settings.door = options.door;
     return std::make_unique<DetectingOutput>(std::move(outputs), settings, loop);
 }
 

@@ -10,6 +10,7 @@ namespace vz::heatmap {
 struct DetectOptions {
     bool detect = false;                            // count the people in each frame
     double detectMargin = DetectSettings{}.margin;  // least warmth over the room, in degrees
+    DoorEdge door = DoorEdge::NONE;                 // the edge of the picture that is a door
 };
 
 // --detect: not an output of the list but in front of all of them, so that every output gets

@@ -19,9 +19,10 @@ void LiveDriver::AddOptions(CLI::App& app, ViewerOptions& options) {
                               std::string("draw each frame in place on the terminal's alternate "
                                           "screen, with a status line. Keys: ") +
                                   kKeysHelp + ", Esc hides the cursor, ? lists the keys");
-    app.add_flag("--fill", options.fill,
-                 "in --live with colour, draw the picture as large as the window holds, in "
-                 "square pixels two to a cell (with --smooth blended)")
+    // What --live draws in colour; the flag stays for the scripts that give it.
+    app.add_flag("--fill",
+                 "in --live with colour, the picture as large as the window holds (the "
+                 "default)")
         ->needs(live);
 }
 
@@ -60,7 +61,6 @@ LiveSettings LiveSettingsOf(const ViewerOptions& options) {
     settings.colour = options.colour;
     settings.range = options.range;
     settings.rangeAuto = options.rangeAuto;
-    settings.pixels.fill = options.fill;
     settings.pixels.smooth = options.smooth;
     settings.picture = PictureSettingsOf(options);
     return settings;

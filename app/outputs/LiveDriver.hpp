@@ -10,7 +10,6 @@ struct LiveSettings;
 
 struct LiveOptions {
     bool live = false;  // in place on the alternate screen
-    bool fill = false;  // the live view's colour as a picture that fills the window
 };
 
 // The frames drawn in place on the live view, which the run starts (Start) once the outputs

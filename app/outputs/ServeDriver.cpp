@@ -7,13 +7,10 @@
 #include "app/SettingsOf.hpp"
 #include "app/ViewerOptions.hpp"
 #include "cli/Numbers.hpp"
-#include "server/ServeDrawer.hpp"
+#include "server/ServeOutput.hpp"
 
 namespace vz::heatmap {
 
-namespace {
-
-// Throws std::invalid_argument for an address it cannot take.
 ServeSettings ServeSettingsOf(const ViewerOptions& options) {
     const std::optional<ServeAddress> address = ParseServeAddress(options.serve);
     if (!address) throw std::invalid_argument("not an address to serve on: " + options.serve);
@@ -22,8 +19,6 @@ ServeSettings ServeSettingsOf(const ViewerOptions& options) {
     settings.picture = PictureSettingsOf(options);
     return settings;
 }
-
-}  // namespace
 
 void ServeDriver::AddOptions(CLI::App& app, ViewerOptions& options) {
     auto serve = [&options](const std::string& text) {

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "app/outputs/OutputDriver.hpp"
+#include "server/ServeSettings.hpp"
 
 namespace vz::heatmap {
 
@@ -18,5 +19,9 @@ struct ServeDriver : NoChecks {
     static void AddOptions(CLI::App& app, ViewerOptions& options);
     static std::unique_ptr<FrameOutput> Open(const ViewerOptions& options, OutputRun& run);
 };
+
+// --serve's address and pictures (for the fleet's server too); throws std::invalid_argument for
+// an address it cannot take.
+ServeSettings ServeSettingsOf(const ViewerOptions& options);
 
 }  // namespace vz::heatmap

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <stdexcept>
 
@@ -31,9 +32,16 @@ Pipe MakePipe() {
 }  // namespace
 
 void ChildFailed(const char* step) {
+    const int error = errno;
     const char* lead = "child: failed to ";
     ssize_t ignored = write(2, lead, strlen(lead));
     ignored = write(2, step, strlen(step));
+    // strerrordesc_np, unlike strerror, neither allocates nor translates: safe after fork.
+    const char* reason = error != 0 ? strerrordesc_np(error) : nullptr;
+    if (reason != nullptr) {
+        ignored = write(2, ": ", 2);
+        ignored = write(2, reason, strlen(reason));
+    }
     ignored = write(2, "\n", 1);
     (void)ignored;
     _exit(125);

@@ -49,7 +49,8 @@ private:
     std::thread collector_;
 };
 
-// Ends the child with a note on its standard error; for use in an inChild step.
+// Ends the child with a note on its standard error, "child: failed to STEP: REASON" (the
+// reason errno gives); for use in an inChild step.
 [[noreturn]] void ChildFailed(const char* step);
 
 // For an inChild step: SIGINT ends the program as it does one started at a terminal (a test

@@ -10,6 +10,8 @@ using namespace vz::heatmap;
 
 using vz::Tavrel::SerialPort;
 
+namespace testing_support {
+
 void DrawReply(const std::string& reply, std::ostream& out) {
     DrawFrame(ParseReply(reply), out);
 }
@@ -21,3 +23,5 @@ void RunPollLoop(SerialPort& port, std::ostream& out, std::optional<uint64_t> fr
     settings.frameLimit = frameLimit;
     RunFrames(replies, drawer, settings);
 }
+
+}  // namespace testing_support

@@ -47,11 +47,11 @@ std::string CursorNote(const Grid& grid, const CellCursor& cursor) {
            std::to_string(cursor.column) + ")";
 }
 
-void MarkReading(RgbImage& image, size_t row, size_t column, uint32_t scale) {
+void MarkReading(RgbImage& image, const PixelBlock& block) {
     // The ring runs from one pixel before the block to one after it, in both directions.
-    const long top = static_cast<long>(row * scale) - 1,
-               left = static_cast<long>(column * scale) - 1;
-    const long bottom = top + scale + 1, right = left + scale + 1;
+    const long top = static_cast<long>(block.top) - 1, left = static_cast<long>(block.left) - 1;
+    const long bottom = top + static_cast<long>(block.height) + 1,
+               right = left + static_cast<long>(block.width) + 1;
     for (long y = std::max(top, 0L); y <= bottom && y < static_cast<long>(image.height()); ++y) {
         for (long x = std::max(left, 0L); x <= right && x < static_cast<long>(image.width()); ++x) {
             if (y != top && y != bottom && x != left && x != right) continue;

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "viewer/frame/Grid.hpp"
+#include "viewer/picture/MapSize.hpp"
 #include "viewer/picture/RgbImage.hpp"
 
 namespace vz::heatmap {
@@ -30,9 +31,9 @@ void KeepCursorWithin(CellCursor& cursor, size_t rows, size_t columns);
 // "cursor none (r3 c7)" for a cell without one.
 std::string CursorNote(const Grid& grid, const CellCursor& cursor);
 
-// Frames the block of scale x scale pixels of the reading at (row, column) in image: each pixel
+// Frames a reading's block of pixels in image (see BlockOf): each pixel
 // of the ring just around it turned black or white, whichever stands out from it more, so the
 // mark shows on any colour and leaves the reading's own colour to be seen.
-void MarkReading(RgbImage& image, size_t row, size_t column, uint32_t scale);
+void MarkReading(RgbImage& image, const PixelBlock& block);
 
 }  // namespace vz::heatmap

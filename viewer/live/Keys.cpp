@@ -32,6 +32,9 @@ std::optional<Key> KeyFor(char typed) {
             return Key::CURSOR;
         case '?':
             return Key::HELP;
+        case '\r':
+        case '\n':
+            return Key::ENTER;
         default:
             return std::nullopt;
     }
@@ -40,6 +43,8 @@ std::optional<Key> KeyFor(char typed) {
 namespace {
 
 constexpr char kEscape = '\x1b';
+// The most bytes taken as typed at one time.
+constexpr size_t kMostTyped = 4096;
 
 // The arrow whose sequence ends in last ("\e[A" is up).
 std::optional<Key> ArrowFor(char last) {
@@ -142,10 +147,15 @@ void Apply(Key key, ViewState& state) {
 }
 
 std::string TypedKeys(int fd) {
-    if (fd < 0) return "";
+    std::string keys;
+    if (fd < 0) return keys;
+    // All that waits (up to a bound, against a flood), so that a burst of arrows is not cut inside
+    // a sequence: an Esc alone and a letter would be other keys.
     char typed[64];
-    const ssize_t count = read(fd, typed, sizeof typed);
-    return count > 0 ? std::string(typed, static_cast<size_t>(count)) : "";
+    ssize_t count = 0;
+    while (keys.size() < kMostTyped && (count = read(fd, typed, sizeof typed)) > 0)
+        keys.append(typed, static_cast<size_t>(count));
+    return keys;
 }
 
 void AwaitTyping(int fd, int milliseconds) {

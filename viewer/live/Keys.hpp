@@ -23,6 +23,7 @@ enum class Key {
     CURSOR,       // shows or hides the cursor
     HIDE_CURSOR,  // Esc
     HELP,
+    ENTER,  // Return: the fleet's selected sensor alone
 };
 
 // The keys as the help line lists them, short enough for 80 columns (Esc, which also hides the
@@ -31,7 +32,8 @@ constexpr const char* kKeysHelp =
     "q quit, space pause, m mirror, r rotate, s save, arrows/hjkl cursor, c on/off";
 
 // q quit, space pause or resume, m mirror, r rotate, s snapshot, h j k l the cursor left, down,
-// up, right, c the cursor shown or hidden, ? the help; upper case alike. Other bytes are no key.
+// up, right, c the cursor shown or hidden, ? the help, Return (CR or LF) Enter; upper case alike.
+// Other bytes are no key.
 std::optional<Key> KeyFor(char typed);
 
 // The keys in what was typed: the arrows' sequences ("\e[A" or "\eOA" and so on), Esc alone,

@@ -147,11 +147,11 @@ void LiveScreen::RenderLines() {
     Write(lines_);
 }
 
-void LiveScreen::MarkPersons(RgbImage& image, const Grid& grid, uint32_t scale) const {
+void LiveScreen::MarkPersons(RgbImage& image, const Grid& grid, const MapSize& map) const {
     if (!last_.detection) return;
     for (size_t row = 0; row < grid.rows; ++row) {
         for (size_t column : MarkedColumns(last_.detection, grid, row))
-            MarkReading(image, row, column, scale);
+            MarkReading(image, BlockOf(map, grid.rows, grid.columns, row, column));
     }
 }
 
@@ -159,10 +159,11 @@ void LiveScreen::RenderPixels() {
     const TerminalSize window = TerminalSizeOf(output_);
     const Grid& grid = last_.grid;
     const PictureFit fit = FitPicture(grid.rows, grid.columns, window);
-    RgbImage image(fit.width, fit.height, Rgb{});
-    PaintMap(image, grid, shownRange_, fit.scale, pixels_.smooth);
-    MarkPersons(image, grid, fit.scale);
-    if (cursor_.shown) MarkReading(image, cursor_.row, cursor_.column, fit.scale);
+    RgbImage image(fit.map.width, fit.map.height, Rgb{});
+    PaintMap(image, grid, shownRange_, fit.map, pixels_.smooth);
+    MarkPersons(image, grid, fit.map);
+    if (cursor_.shown)
+        MarkReading(image, BlockOf(fit.map, grid.rows, grid.columns, cursor_.row, cursor_.column));
     CellsOf(cells_, image, fit.rows, fit.columns, look_.depth);
     // A new size or place of the picture starts from a cleared screen.
     const bool whole = !pixelsDrawn_ || fit != drawnFit_ || window != window_;

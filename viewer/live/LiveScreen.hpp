@@ -18,21 +18,20 @@
 
 namespace vz::heatmap {
 
-// Whether the live view draws colour as a picture of pixels, and how.
+// How the live view's colour picture is painted.
 struct PixelLook {
-    bool fill = false;    // the picture fills the window in square pixels
-    bool smooth = false;  // they blend between the cell centres, as the smooth pictures do
+    bool smooth = false;  // the pixels blend between the cell centres, as the smooth pictures do
 };
 
 // The live view's picture on a terminal: the grid, a status line and a legend, drawn in
 // place with one write per frame. The last frame is kept, to be drawn again when it is turned
 // or paused.
 //
-// In colour with PixelLook::fill, on a terminal that can move its cursor (cup), the grid is a
-// picture of square
+// In colour, on a terminal that can move its cursor (cup), the grid is a picture of square
 // pixels that fills the window, two pixels to a cell (see PictureFit and PaintMap), and a frame
 // sends only the cells that changed since the last. Otherwise each reading is a cell of a shade
-// glyph (or of two coloured blanks) from the top left, as the scrolling frames draw it.
+// glyph (or, in colour without cup, of two coloured blanks) from the top left, as the scrolling
+// frames draw it.
 class LiveScreen {
 public:
     LiveScreen(const TerminalCapabilities& caps, const CellLook& look, const FrameRange& range,
@@ -68,11 +67,11 @@ public:
     const Frame& Shown() const { return last_; }
 
 private:
-    bool DrawsPixels() const { return pixels_.fill && look_.colour && !caps_.moveTo.empty(); }
+    bool DrawsPixels() const { return look_.colour && !caps_.moveTo.empty(); }
     void Render();
     void RenderLines();
     // A ring at each person's centre, as the cursor has.
-    void MarkPersons(RgbImage& image, const Grid& grid, uint32_t scale) const;
+    void MarkPersons(RgbImage& image, const Grid& grid, const MapSize& map) const;
     void RenderPixels();
     std::string StatusText(bool cut) const;
     std::string Legend() const;

@@ -22,7 +22,7 @@ struct LiveSettings {
     ColourMode colour = ColourMode::AUTO;  // against the terminal's colours, known only here
     Range range;
     bool rangeAuto = false;
-    PixelLook pixels;         // colour as a picture that fills the window
+    PixelLook pixels;         // how the colour picture is painted
     PictureSettings picture;  // the s key's pictures
     // Optional: a text from elsewhere (the broker's connection) for the status line, asked
     // with the keys; it is drawn again when it changes.

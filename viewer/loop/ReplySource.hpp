@@ -5,7 +5,8 @@
 
 namespace vz::heatmap {
 
-// Where complete replies come from: the sensor on its port, or a recording.
+// Where complete replies come from: the sensor on its port (also one that comes and goes), a
+// recording, or a broker's topic.
 class ReplySource {
 public:
     virtual ~ReplySource() = default;

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <stdexcept>
+#include <vector>
 
 #include "viewer/picture/PixelFont.hpp"
 #include "viewer/picture/Png.hpp"
@@ -42,23 +43,31 @@ float Interpolated(const Grid& grid, float y, float x) {
     return weight > 0 ? sum / weight : NAN;
 }
 
-void PaintSquares(RgbImage& image, const Grid& grid, const Range& range, uint32_t scale) {
+void PaintSquares(RgbImage& image, const Grid& grid, const Range& range, const MapSize& map) {
     for (size_t row = 0; row < grid.rows; ++row) {
         for (size_t column = 0; column < grid.columns; ++column) {
-            image.Fill(column * scale, row * scale, scale, scale,
+            const PixelBlock block = BlockOf(map, grid.rows, grid.columns, row, column);
+            image.Fill(block.left, block.top, block.width, block.height,
                        CellColour(grid.at(row, column), range));
         }
     }
 }
 
-void PaintSmooth(RgbImage& image, const Grid& grid, const Range& range, uint32_t scale) {
-    const float size = static_cast<float>(scale);
-    for (size_t y = 0; y < grid.rows * scale; ++y) {
-        for (size_t x = 0; x < grid.columns * scale; ++x) {
-            const float reading = Interpolated(grid, (static_cast<float>(y) + 0.5f) / size - 0.5f,
-                                               (static_cast<float>(x) + 0.5f) / size - 0.5f);
-            image.Set(x, y, CellColour(reading, range));
-        }
+// Where pixel i of a side of pixels lies among count readings, in readings, their centres at
+// whole numbers.
+float PlaceOf(size_t i, size_t count, size_t pixels) {
+    const float size = static_cast<float>(pixels) / static_cast<float>(count);
+    return (static_cast<float>(i) + 0.5f) / size - 0.5f;
+}
+
+void PaintSmooth(RgbImage& image, const Grid& grid, const Range& range, const MapSize& map) {
+    std::vector<float> across(map.width);
+    for (size_t x = 0; x < map.width; ++x)
+        across[x] = PlaceOf(x, grid.columns, map.width);
+    for (size_t y = 0; y < map.height; ++y) {
+        const float down = PlaceOf(y, grid.rows, map.height);
+        for (size_t x = 0; x < map.width; ++x)
+            image.Set(x, y, CellColour(Interpolated(grid, down, across[x]), range));
     }
 }
 
@@ -100,16 +109,16 @@ void PaintBar(RgbImage& image, const BarLayout& layout, const std::string& top,
 
 }  // namespace
 
-void PaintMap(RgbImage& image, const Grid& grid, const Range& range, uint32_t scale, bool smooth) {
-    if (image.width() < grid.columns * scale || image.height() < grid.rows * scale) {
-        throw std::invalid_argument("a map of " + std::to_string(grid.columns * scale) + " x " +
-                                    std::to_string(grid.rows * scale) +
-                                    " pixels does not fit its image");
+void PaintMap(RgbImage& image, const Grid& grid, const Range& range, const MapSize& map,
+              bool smooth) {
+    if (image.width() < map.width || image.height() < map.height) {
+        throw std::invalid_argument("a map of " + std::to_string(map.width) + " x " +
+                                    std::to_string(map.height) + " pixels does not fit its image");
     }
     if (smooth) {
-        PaintSmooth(image, grid, range, scale);
+        PaintSmooth(image, grid, range, map);
     } else {
-        PaintSquares(image, grid, range, scale);
+        PaintSquares(image, grid, range, map);
     }
 }
 
@@ -119,14 +128,24 @@ std::string EncodeFramePng(const Grid& grid, const Range& range, uint32_t scale,
         throw std::invalid_argument("a picture's scale is 1 to " + std::to_string(kLargestScale) +
                                     " pixels per cell, not " + std::to_string(scale));
     }
+    return EncodeFramePng(grid, range, ScaledMap(grid.rows, grid.columns, scale), smooth, effort);
+}
+
+std::string EncodeFramePng(const Grid& grid, const Range& range, const MapSize& map, bool smooth,
+                           PngEffort effort) {
     if (grid.rows == 0 || grid.columns == 0 || grid.cells.size() != grid.rows * grid.columns) {
         throw std::invalid_argument("a picture of a grid without its cells");
     }
+    if (map.width < grid.columns || map.height < grid.rows) {
+        throw std::invalid_argument("a map of " + std::to_string(map.width) + " x " +
+                                    std::to_string(map.height) + " pixels cannot show " +
+                                    std::to_string(grid.columns) + " x " +
+                                    std::to_string(grid.rows) + " readings");
+    }
     const std::string top = Label(range.max), bottom = Label(range.min);
-    const size_t mapWidth = grid.columns * scale, height = grid.rows * scale;
-    const BarLayout bar = LayOutBar(mapWidth, height, top, bottom);
-    RgbImage image(bar.width, height, kPaper);
-    PaintMap(image, grid, range, scale, smooth);
+    const BarLayout bar = LayOutBar(map.width, map.height, top, bottom);
+    RgbImage image(bar.width, map.height, kPaper);
+    PaintMap(image, grid, range, map, smooth);
     PaintBar(image, bar, top, bottom);
     return EncodePng(image, effort);
 }

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <stdexcept>
 
-#include "util/WholeFile.hpp"
+#include "util/WriteWholeFile.hpp"
 #include "viewer/keep/IsoTime.hpp"
 
 namespace vz::heatmap {
@@ -29,7 +29,10 @@ bool WriteFile(const std::string& path, const std::string& bytes, bool replace) 
 }  // namespace
 
 std::string EncodePicture(const Grid& grid, const PictureSettings& settings) {
-    return EncodeFramePng(grid, PictureRange(grid, settings), settings.scale, settings.smooth);
+    const Range range = PictureRange(grid, settings);
+    if (settings.width == 0) return EncodeFramePng(grid, range, settings.scale, settings.smooth);
+    return EncodeFramePng(grid, range, MapOfWidth(grid.rows, grid.columns, settings.width),
+                          settings.smooth);
 }
 
 void WriteSnapshot(const std::string& path, const Grid& grid, const PictureSettings& settings) {

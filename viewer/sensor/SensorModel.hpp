@@ -19,7 +19,8 @@ struct GridSize {
 struct SensorLineFacts {
     const char* device;  // where it usually is
     uint32_t baud;
-    int32_t timeoutMs;  // how long each read waits
+    // How long each read waits; the port applies it in whole tenths of a second, truncated.
+    int32_t timeoutMs;
     char request;
     char separator;
     char endMarker;

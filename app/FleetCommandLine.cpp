@@ -1,0 +1,54 @@
+#include "app/FleetCommandLine.hpp"
+
+#include <CLI/CLI.hpp>
+
+#include "app/ViewerOptions.hpp"
+#include "cli/CommandLine.hpp"
+#include "cli/Numbers.hpp"
+#include "fleet/FleetSnapshots.hpp"
+#include "mqtt/BrokerUrl.hpp"
+#include "mqtt/TopicPrefix.hpp"
+#include "util/UsageError.hpp"
+
+namespace vz::heatmap {
+
+namespace {
+
+// The sensors a fleet may have: beyond this a window's tiles are too small to see.
+constexpr uint64_t kMostSensors = 1024;
+
+}  // namespace
+
+void AddFleetOptions(CLI::App& app, ViewerOptions& options) {
+    auto fleet = [&options](const std::string& text) {
+        const std::optional<BrokerUrl> url = ParseBrokerUrl(text);
+        if (!url || TopicPrefixComplaint(url->path)) {
+            throw CLI::ValidationError(RangeComplaint(
+                "--fleet", "mqtt://HOST[:PORT]/PREFIX or mqtts://HOST[:PORT]/PREFIX", text));
+        }
+        options.fleet = text;
+    };
+    auto* viewed = app.add_option_function<std::string>(
+                          "--fleet", fleet,
+                          "view every sensor that publishes under PREFIX at the broker at once, "
+                          "instead of asking a device")
+                       ->type_name("URL/PREFIX");
+    for (const char* other : {"--device", "--baud", "--record", "--replay", "--publish",
+                              "--subscribe", "--reconnect"}) {
+        if (auto* option = app.get_option_no_throw(other)) viewed->excludes(option);
+    }
+    AddWholeNumber(app, "--max-sensors", options.maxSensors, 1, kMostSensors,
+                   "with --fleet, view at most N sensors; any more are ignored")
+        ->default_str(std::to_string(options.maxSensors))
+        ->needs(viewed);
+}
+
+void CheckFleetOptions(const ViewerOptions& options) {
+    if (options.fleet.empty() || options.snapshot.empty()) return;
+    if (const auto complaint =
+            FleetSnapshots::PatternComplaint(options.snapshot, options.snapshotEvery)) {
+        throw UsageError(RangeComplaint("--snapshot", *complaint, options.snapshot) + kTryHelp);
+    }
+}
+
+}  // namespace vz::heatmap
