@@ -37,6 +37,12 @@ void AddFleetOptions(CLI::App& app, ViewerOptions& options) {
                               "--subscribe", "--reconnect"}) {
         if (auto* option = app.get_option_no_throw(other)) viewed->excludes(option);
     }
+    // --max-fps caps each sensor of a fleet too.
+    if (auto* maxFps = app.get_option_no_throw("--max-fps")) {
+        if (auto* subscribe = app.get_option_no_throw("--subscribe"))
+            maxFps->remove_needs(subscribe);
+        maxFps->each([&options](const std::string&) { options.maxFpsGiven = true; });
+    }
     AddWholeNumber(app, "--max-sensors", options.maxSensors, 1, kMostSensors,
                    "with --fleet, view at most N sensors; any more are ignored")
         ->default_str(std::to_string(options.maxSensors))
@@ -44,6 +50,9 @@ void AddFleetOptions(CLI::App& app, ViewerOptions& options) {
 }
 
 void CheckFleetOptions(const ViewerOptions& options) {
+    if (options.maxFpsGiven && options.fleet.empty() && options.subscribe.empty()) {
+        throw UsageError(std::string("--max-fps requires --subscribe or --fleet") + kTryHelp);
+    }
     if (options.fleet.empty() || options.snapshot.empty()) return;
     if (const auto complaint =
             FleetSnapshots::PatternComplaint(options.snapshot, options.snapshotEvery)) {

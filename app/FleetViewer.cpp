@@ -27,6 +27,7 @@ FleetSettings FleetSettingsOf(const ViewerOptions& options, BrokerStatus* status
     settings.broker.status = status;
     settings.prefix = SanitisedTopicPrefix(ParseBrokerUrl(options.fleet)->path);
     settings.limits.maxSensors = options.maxSensors;
+    settings.limits.maxFps = options.maxFps;
     return settings;
 }
 

@@ -21,6 +21,8 @@ namespace vz::heatmap {
 
 namespace {
 
+constexpr double kLeastMaxFps = 0.01, kMostMaxFps = 10000;
+
 std::unique_ptr<ReplySource> BuildPortSource(vz::Tavrel::SerialPort& port,
                                              const ViewerOptions& options, WaitCheck keepWaiting) {
     if (options.reconnect) {
@@ -40,6 +42,7 @@ std::unique_ptr<ReplySource> BuildSubscriber(const ViewerOptions& options, Broke
     settings.broker = BrokerSettingsOf(options);
     settings.broker.status = status;
     settings.prefix = SanitisedTopicPrefix(ParseBrokerUrl(options.subscribe)->path);
+    settings.maxFps = options.maxFps;
     return std::make_unique<SubscribedReplies>(settings, std::move(keepWaiting));
 }
 
@@ -90,6 +93,11 @@ void AddSubscribeOptions(CLI::App& app, ViewerOptions& options) {
                "draw the frames another heatmap publishes under PREFIX at the broker, instead "
                "of asking a device")
             ->type_name("URL/PREFIX");
+    AddDecimal(app, "--max-fps", options.maxFps, kLeastMaxFps, kMostMaxFps, false,
+               "take at most X frames a second from the broker; those over it are dropped and "
+               "counted")
+        ->default_str(std::to_string(static_cast<int>(kDefaultMaxFps)))
+        ->needs(subscription);
     for (const char* other : {"--device", "--baud", "--record", "--replay", "--publish"}) {
         if (auto* option = app.get_option_no_throw(other)) subscription->excludes(option);
     }

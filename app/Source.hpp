@@ -5,6 +5,7 @@
 #include <string>
 
 #include <Tavrel/SerialPort.hpp>
+#include "mqtt/IntakeCap.hpp"
 #include "viewer/loop/ReplySource.hpp"
 #include "viewer/source/AwaitReply.hpp"
 #include "viewer/source/SensorLine.hpp"
@@ -23,19 +24,20 @@ struct ViewerOptions;
 struct SourceOptions {
     std::string device = kSensor.line.device;
     uint32_t baud = kSensor.line.baud;
-    bool reconnect = false;  // wait for a lost device to come back
-    bool listPorts = false;  // print the serial ports and exit
-    std::string replay;      // read replies from this recording instead of a device
-    double speed = 1;        // replay pace: 2 twice as fast, 0 as fast as possible
-    std::string subscribe;   // mqtt[s]://HOST[:PORT]/PREFIX instead of a device
+    bool reconnect = false;          // wait for a lost device to come back
+    bool listPorts = false;          // print the serial ports and exit
+    std::string replay;              // read replies from this recording instead of a device
+    double speed = 1;                // replay pace: 2 twice as fast, 0 as fast as possible
+    std::string subscribe;           // mqtt[s]://HOST[:PORT]/PREFIX instead of a device
+    double maxFps = kDefaultMaxFps;  // frames a second --subscribe takes at most
 };
 
 // The options that pick the sensor's port and line (heatmap's own).
 void AddLineOptions(CLI::App& app, ViewerOptions& options);
 // --replay and --speed. Add them after the line options, which a replay excludes.
 void AddReplayOptions(CLI::App& app, ViewerOptions& options);
-// --subscribe, heatmap's own: frames from a broker instead of a device. Add it last: it
-// excludes the line's options, --record, --replay and --publish.
+// --subscribe and --max-fps, heatmap's own: frames from a broker instead of a device. Add them
+// last: --subscribe excludes the line's options, --record, --replay and --publish.
 void AddSubscribeOptions(CLI::App& app, ViewerOptions& options);
 
 // The replies options ask for: another heatmap's through a broker, a recording played back,

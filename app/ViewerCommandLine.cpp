@@ -89,8 +89,8 @@ void CheckViewerOptions(const ViewerOptions& options, const std::vector<OutputDr
     } else {
         // The fleet's outputs are its own (fleet/); its tiles are a live view.
         LiveDriver::Check(options);
-        CheckFleetOptions(options);
     }
+    CheckFleetOptions(options);
     CheckBrokerOptions(options);
 }
 

@@ -1,5 +1,7 @@
 #include "mqtt/BrokerStatus.hpp"
 
+#include "mqtt/FrameSilence.hpp"
+
 namespace vz::heatmap {
 
 void BrokerStatus::SetConnection(const std::string& line) {
@@ -20,16 +22,19 @@ void BrokerStatus::SetPublisherOffline(bool offline) {
     publisherOffline_ = offline;
 }
 
-void BrokerStatus::SetFrameSeen() {
+void BrokerStatus::SetFrameSeen(Clock::time_point when) {
     std::lock_guard<std::mutex> lock(mutex_);
-    frameSeen_ = true;
+    lastFrame_ = when;
 }
 
-std::string BrokerStatus::Text() const {
+std::string BrokerStatus::Text(Clock::time_point now) const {
     std::lock_guard<std::mutex> lock(mutex_);
     std::string text = connection_.empty() ? "broker: connecting" : connection_;
-    if (publisherOffline_) return text + "; the publisher is offline";
-    if (waitingForFrames_ && !frameSeen_) return text + "; no frame yet";
+    if (dropped_ > 0) text += "  dropped " + std::to_string(dropped_);
+    if (waitingForFrames_ && !lastFrame_) text += "  no frame yet";
+    const std::string silence = SilenceNote(lastFrame_, now);
+    if (!silence.empty()) text += "  " + silence;
+    if (publisherOffline_) text += "  offline";
     return text;
 }
 

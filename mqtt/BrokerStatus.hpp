@@ -1,7 +1,11 @@
 #pragma once
 
+#include <atomic>
+#include <chrono>
+#include <cstdint>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <string>
 
 namespace vz::heatmap {
@@ -10,6 +14,8 @@ namespace vz::heatmap {
 // lines on the terminal. Set on the client's thread, read on the viewer's.
 class BrokerStatus {
 public:
+    using Clock = std::chrono::steady_clock;
+
     // printLine (optional) gets every change of the connection as it comes.
     explicit BrokerStatus(std::function<void(const std::string&)> printLine = {})
         : printLine_(std::move(printLine)) {}
@@ -17,13 +23,15 @@ public:
     // "broker HOST:PORT: connected" or "broker HOST:PORT: REASON; retrying".
     void SetConnection(const std::string& line);
     // For --subscribe: frames are awaited from now on; the publisher's availability; a frame
-    // has come.
+    // has come (at when); the frames dropped so far for coming too quickly.
     void ExpectFrames();
     void SetPublisherOffline(bool offline);
-    void SetFrameSeen();
+    void SetFrameSeen(Clock::time_point when = Clock::now());
+    void SetDropped(uint64_t dropped) { dropped_ = dropped; }
 
-    // The connection, then "the publisher is offline" or "no frame yet" when they apply.
-    std::string Text() const;
+    // The connection, then what applies of "dropped N", "no frame yet" or "no frame for N s"
+    // and "offline" (the publisher's availability), two spaces apart as on the status line.
+    std::string Text(Clock::time_point now = Clock::now()) const;
 
 private:
     std::function<void(const std::string&)> printLine_;
@@ -31,7 +39,8 @@ private:
     std::string connection_;
     bool publisherOffline_ = false;
     bool waitingForFrames_ = false;
-    bool frameSeen_ = false;
+    std::optional<Clock::time_point> lastFrame_;
+    std::atomic<uint64_t> dropped_{0};
 };
 
 }  // namespace vz::heatmap

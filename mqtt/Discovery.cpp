@@ -2,8 +2,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "mqtt/PrefixTopics.hpp"
 #include "mqtt/TopicPrefix.hpp"
-#include "mqtt/Topics.hpp"
 #include "viewer/sensor/SensorModel.hpp"
 
 namespace vz::heatmap {
@@ -24,7 +24,7 @@ json CommonConfig(const DiscoveredDevice& device, const std::string& object,
         {"name", name},
         {"unique_id", node + "_" + object},
         {"object_id", node + "_" + object},
-        {"availability_topic", TopicOf(device.topicPrefix, kAvailabilityTopic)},
+        {"availability_topic", TopicOf(device.topicPrefix, PrefixTopic::AVAILABILITY)},
         {"payload_available", kOnline},
         {"payload_not_available", kOffline},
         {"device",
@@ -39,7 +39,7 @@ json CommonConfig(const DiscoveredDevice& device, const std::string& object,
 DiscoveryConfig TemperatureConfig(const DiscoveredDevice& device, const std::string& figure,
                                   const std::string& name) {
     json config = CommonConfig(device, figure, name);
-    config["state_topic"] = TopicOf(device.topicPrefix, kStateTopic);
+    config["state_topic"] = TopicOf(device.topicPrefix, PrefixTopic::STATE);
     config["value_template"] = "{{ value_json." + figure + " }}";
     config["device_class"] = "temperature";
     config["unit_of_measurement"] = "\u00b0C";
@@ -51,7 +51,7 @@ DiscoveryConfig TemperatureConfig(const DiscoveredDevice& device, const std::str
 
 DiscoveryConfig ImageConfig(const DiscoveredDevice& device) {
     json config = CommonConfig(device, "image", "Heat map");
-    config["image_topic"] = TopicOf(device.topicPrefix, kImageTopic);
+    config["image_topic"] = TopicOf(device.topicPrefix, PrefixTopic::IMAGE);
     config["content_type"] = "image/png";
     return {device.discoveryPrefix + "/image/" + NodeOf(device.topicPrefix) + "/image/config",
             config.dump()};
@@ -59,7 +59,7 @@ DiscoveryConfig ImageConfig(const DiscoveredDevice& device) {
 
 DiscoveryConfig OccupiedConfig(const DiscoveredDevice& device) {
     json config = CommonConfig(device, "occupied", "Occupied");
-    config["state_topic"] = TopicOf(device.topicPrefix, kStateTopic);
+    config["state_topic"] = TopicOf(device.topicPrefix, PrefixTopic::STATE);
     config["value_template"] = "{{ 'ON' if value_json.occupied else 'OFF' }}";
     config["device_class"] = "occupancy";
     return {device.discoveryPrefix + "/binary_sensor/" + NodeOf(device.topicPrefix) +
@@ -69,7 +69,7 @@ DiscoveryConfig OccupiedConfig(const DiscoveredDevice& device) {
 
 DiscoveryConfig PeopleConfig(const DiscoveredDevice& device) {
     json config = CommonConfig(device, "people", "People");
-    config["state_topic"] = TopicOf(device.topicPrefix, kStateTopic);
+    config["state_topic"] = TopicOf(device.topicPrefix, PrefixTopic::STATE);
     config["value_template"] = "{{ value_json.people }}";
     config["state_class"] = "measurement";
     config["icon"] = "mdi:account-multiple";

@@ -6,6 +6,7 @@
 
 #include "mqtt/BrokerStatus.hpp"
 #include "mqtt/BrokerUrl.hpp"
+#include "mqtt/IntakeCap.hpp"
 #include "viewer/picture/Picture.hpp"
 
 namespace vz::heatmap {
@@ -37,6 +38,7 @@ struct PublishSettings {
 struct SubscribeSettings {
     BrokerSettings broker;
     std::string prefix;  // frames from PREFIX/frame, the publisher's state from PREFIX/availability
+    double maxFps = kDefaultMaxFps;  // frames taken a second at most; the rest are dropped
 };
 
 }  // namespace vz::heatmap

@@ -1,8 +1,8 @@
 #include "mqtt/PublishOutput.hpp"
 
 #include "mqtt/Discovery.hpp"
+#include "mqtt/PrefixTopics.hpp"
 #include "mqtt/StateJson.hpp"
-#include "mqtt/Topics.hpp"
 #include "viewer/keep/FrameJson.hpp"
 #include "viewer/picture/Picture.hpp"
 
@@ -23,13 +23,13 @@ constexpr auto kGoodbyeWait = 2s;  // for the last state and "offline" to reach 
 PublishOutput::PublishOutput(const PublishSettings& settings) : settings_(settings) {
     ClientHooks hooks;
     hooks.connected = [this](MqttClient& client) { OnConnected(client); };
-    client_ = std::make_unique<MqttClient>(settings_.broker,
-                                           LastWill{Topic(kAvailabilityTopic), kOffline}, hooks);
+    client_ = std::make_unique<MqttClient>(
+        settings_.broker, LastWill{Topic(PrefixTopic::AVAILABILITY), kOffline}, hooks);
     client_->AwaitFirstAnswer(kFirstAnswerWait);
 }
 
 void PublishOutput::OnConnected(MqttClient& client) {
-    client.Publish(Topic(kAvailabilityTopic), kOnline, kQosRetained, true, false);
+    client.Publish(Topic(PrefixTopic::AVAILABILITY), kOnline, kQosRetained, true, false);
     if (settings_.discoveryPrefix) {
         const DiscoveredDevice device{*settings_.discoveryPrefix, settings_.prefix,
                                       settings_.deviceName, settings_.version, settings_.people};
@@ -39,7 +39,7 @@ void PublishOutput::OnConnected(MqttClient& client) {
     }
     std::lock_guard<std::mutex> lock(stateMutex_);
     if (!latestState_.empty()) {
-        client.Publish(Topic(kStateTopic), latestState_, kQosRetained, true, false);
+        client.Publish(Topic(PrefixTopic::STATE), latestState_, kQosRetained, true, false);
     }
 }
 
@@ -48,7 +48,7 @@ void PublishOutput::Write(const Frame& frame) {
     const Clock::time_point now = Clock::now();
     rate_.Add(now);
     lastFrame_ = frame;
-    client_->Publish(Topic(kFrameTopic), FrameJson(frame), kQosFrame, false);
+    client_->Publish(Topic(PrefixTopic::FRAME), FrameJson(frame), kQosFrame, false);
     if (now >= nextState_) PublishState(frame, now);
     if (settings_.imageEvery.count() > 0 && now >= nextImage_) {
         nextImage_ = now + settings_.imageEvery;
@@ -59,14 +59,14 @@ void PublishOutput::Write(const Frame& frame) {
 void PublishOutput::PublishState(const Frame& frame, Clock::time_point now) {
     nextState_ = now + kStateInterval;
     std::string state = StateJson(frame, rate_.PerSecond());
-    client_->Publish(Topic(kStateTopic), state, kQosRetained, true);
+    client_->Publish(Topic(PrefixTopic::STATE), state, kQosRetained, true);
     std::lock_guard<std::mutex> lock(stateMutex_);
     latestState_ = std::move(state);
 }
 
 void PublishOutput::PublishImage(const Frame& frame) {
     const PictureSettings& picture = settings_.picture;
-    client_->Publish(Topic(kImageTopic),
+    client_->Publish(Topic(PrefixTopic::IMAGE),
                      EncodeFramePng(frame.grid, PictureRange(frame.grid, picture), picture.scale,
                                     picture.smooth, PngEffort::QUICK),
                      kQosRetained, true);
@@ -77,10 +77,10 @@ void PublishOutput::Finish() {
     finished_ = true;
     // The figures of the last frame stay for whoever looks later.
     if (lastFrame_.number > 0) {
-        client_->Publish(Topic(kStateTopic), StateJson(lastFrame_, rate_.PerSecond()), kQosRetained,
-                         true, false);
+        client_->Publish(Topic(PrefixTopic::STATE), StateJson(lastFrame_, rate_.PerSecond()),
+                         kQosRetained, true, false);
     }
-    client_->Publish(Topic(kAvailabilityTopic), kOffline, kQosRetained, true, false);
+    client_->Publish(Topic(PrefixTopic::AVAILABILITY), kOffline, kQosRetained, true, false);
     client_->Stop(kGoodbyeWait);
 }
 

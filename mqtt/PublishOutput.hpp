@@ -7,7 +7,7 @@
 
 #include "mqtt/MqttClient.hpp"
 #include "mqtt/MqttSettings.hpp"
-#include "mqtt/Topics.hpp"
+#include "mqtt/PrefixTopics.hpp"
 #include "viewer/frame/RateMeter.hpp"
 #include "viewer/loop/FrameOutput.hpp"
 
@@ -33,7 +33,7 @@ private:
     void OnConnected(MqttClient& client);
     void PublishState(const Frame& frame, std::chrono::steady_clock::time_point now);
     void PublishImage(const Frame& frame);
-    std::string Topic(const char* name) const { return TopicOf(settings_.prefix, name); }
+    std::string Topic(PrefixTopic kind) const { return TopicOf(settings_.prefix, kind); }
 
     PublishSettings settings_;
     RateMeter rate_;

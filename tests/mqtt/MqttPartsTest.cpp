@@ -1,6 +1,10 @@
 // The broker part's pure pieces (topic prefixes, broker URLs, the payloads read and written)
 // and its subscribing source against a real mosquitto.
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <nlohmann/json.hpp>
@@ -12,10 +16,14 @@
 #include "mqtt/BrokerUrl.hpp"
 #include "mqtt/Discovery.hpp"
 #include "mqtt/FramePayload.hpp"
+#include "mqtt/IntakeCap.hpp"
+#include "mqtt/PrefixTopics.hpp"
 #include "mqtt/StateJson.hpp"
 #include "mqtt/SubscribedReplies.hpp"
 #include "mqtt/TopicPrefix.hpp"
 #include "tests/support/Mosquitto.hpp"
+#include "tests/support/Printed.hpp"
+#include "viewer/frame/FrameStats.hpp"
 #include "viewer/keep/FrameJson.hpp"
 #include "viewer/loop/RunFrames.hpp"
 #include "viewer/reply/Readings.hpp"
@@ -24,9 +32,11 @@
 using namespace vz::heatmap;
 using namespace std::chrono_literals;
 using nlohmann::json;
+using testing_support::ChildProcess;
 using testing_support::Mosquitto;
 using testing_support::PublishWithClient;
 using Clock = std::chrono::steady_clock;
+using testing_support::LastLines;
 
 namespace {
 
@@ -111,12 +121,25 @@ TEST(FramePayload, AFrameComesBackAsTheSameFloatsThroughItsJsonAndReply) {
     readings[1] = kHighestReading;
     readings[2] = 1e-7f;
     readings[3] = -0.0f;
-    const std::vector<float> read = FrameReadingsOf(FrameJson(FrameOf(readings)));
+    const std::vector<float> read = PayloadFrameOf(FrameJson(FrameOf(readings))).readings;
     ASSERT_EQ(read.size(), 768u);
     const std::vector<float> replied = ParseReply(FormatReply(read, std::nullopt));
     ASSERT_EQ(replied.size(), 768u);
     for (size_t i = 0; i < 768; ++i) {
         EXPECT_EQ(replied[i], readings[i]) << "reading " << i;
+    }
+}
+
+// A publisher turned a quarter sends 32 rows of 24: they come back in that shape, each reading
+// in its cell.
+TEST(FramePayload, ATurnedFrameKeepsItsRowsAndColumns) {
+    Frame turned = FrameOf(Ramp(20));
+    turned.grid = Arrange(turned.readings, Flip::NONE, Rotation::R90);
+    for (const Frame& frame : {FrameOf(Ramp(20)), turned}) {
+        const PayloadFrame read = PayloadFrameOf(FrameJson(frame));
+        EXPECT_EQ(read.shape.rows, frame.grid.rows);
+        EXPECT_EQ(read.shape.columns, frame.grid.columns);
+        EXPECT_EQ(read.readings, frame.grid.cells);
     }
 }
 
@@ -140,11 +163,16 @@ TEST(FramePayload, WhatIsNoFrameIsRefused) {
         replaced("\"readings\":[20,", "\"readings\":[1e999,"),
         replaced("\"readings\":[20,", "\"readings\":[-40.01,"),
         replaced("\"readings\":[20,", "\"readings\":[300.01,"),
+        replaced("\"rows\":24,", ""),
+        replaced("\"cols\":32", "\"cols\":\"32\""),
+        replaced("\"rows\":24", "\"rows\":32"),  // 32 x 32
+        replaced("\"rows\":24,\"cols\":32", "\"rows\":48,\"cols\":16"),
+        replaced("\"rows\":24,\"cols\":32", "\"rows\":-24,\"cols\":-32"),
         good.substr(0, good.size() - 1),
     };
-    EXPECT_EQ(FrameReadingsOf(good).size(), 768u);
+    EXPECT_EQ(PayloadFrameOf(good).readings.size(), 768u);
     for (const std::string& payload : bad) {
-        EXPECT_THROW(FrameReadingsOf(payload), ReplyError) << payload.substr(0, 80);
+        EXPECT_THROW(PayloadFrameOf(payload), ReplyError) << payload.substr(0, 80);
     }
 }
 
@@ -254,13 +282,64 @@ TEST(BrokerStatus, TheConnectionThenWhatTheSubscriberWaitsFor) {
     status.SetConnection("broker b:1883: connected");
     EXPECT_EQ(status.Text(), "broker b:1883: connected") << "a publisher waits for no frames";
     status.ExpectFrames();
-    EXPECT_EQ(status.Text(), "broker b:1883: connected; no frame yet");
+    EXPECT_EQ(status.Text(), "broker b:1883: connected  no frame yet");
     status.SetPublisherOffline(true);
-    EXPECT_EQ(status.Text(), "broker b:1883: connected; the publisher is offline");
+    EXPECT_EQ(status.Text(), "broker b:1883: connected  no frame yet  offline");
     status.SetPublisherOffline(false);
-    status.SetFrameSeen();
-    EXPECT_EQ(status.Text(), "broker b:1883: connected");
+    const BrokerStatus::Clock::time_point seen{};
+    status.SetFrameSeen(seen);
+    EXPECT_EQ(status.Text(seen + 2999ms), "broker b:1883: connected");
+    // A sensor sends ten a second: after three without one, its silence is said, by the second.
+    EXPECT_EQ(status.Text(seen + 3s), "broker b:1883: connected  no frame for 3 s");
+    status.SetDropped(12);
+    status.SetPublisherOffline(true);
+    EXPECT_EQ(status.Text(seen + 301500ms),
+              "broker b:1883: connected  dropped 12  no frame for 301 s  offline");
     EXPECT_EQ(printed, std::vector<std::string>{"broker b:1883: connected"});
+}
+
+TEST(PrefixTopics, OnlyThePrefixsOwnTopicsAndTheFiltersAsABrokerMatchesThem) {
+    EXPECT_EQ(PrefixTopicOf("t/a", "t/a/frame"), PrefixTopic::FRAME);
+    EXPECT_EQ(PrefixTopicOf("t/a", "t/a/availability"), PrefixTopic::AVAILABILITY);
+    EXPECT_EQ(PrefixTopicOf("t/a", "t/a/state"), PrefixTopic::STATE);
+    for (const char* other : {"other/topic/frame", "t/a/frameX", "t/a", "t/a/", "t/a/b/frame",
+                              "t/ab/frame", "t/frame", "t/a/frame/x"}) {
+        EXPECT_EQ(PrefixTopicOf("t/a", other), PrefixTopic::NONE) << other;
+    }
+    EXPECT_EQ(TopicOf("t/a", PrefixTopic::IMAGE), "t/a/image");
+    struct Case {
+        const char* filter;
+        const char* topic;
+        bool matches;
+    };
+    for (const Case& c :
+         {Case{"a/b", "a/b", true}, Case{"a/b", "a/b/c", false}, Case{"a/+/c", "a/x/c", true},
+          Case{"a/+/c", "a/c", false}, Case{"a/#", "a", true}, Case{"a/#", "a/b/c", true},
+          Case{"a/#", "ab", false}, Case{"+/+", "a/b", true}, Case{"#", "$SYS/x", false},
+          Case{"a/+", "a/", true}}) {
+        EXPECT_EQ(TopicMatches(c.filter, c.topic), c.matches) << c.filter << " " << c.topic;
+    }
+}
+
+// At most so many a second, whatever comes: a flood is cut to the cap, a publisher at the
+// cap's pace with jitter loses none, and a pause earns one frame more at most.
+TEST(IntakeCap, AtMostSoManyASecondAndTheRestCounted) {
+    const IntakeCap::Clock::time_point start{};
+    IntakeCap flooded(20);
+    int taken = 0;
+    for (int i = 0; i < 10000; ++i)
+        taken += flooded.Take(start + i * 100us);
+    EXPECT_GE(taken, 20);
+    EXPECT_LE(taken, 21);
+    EXPECT_EQ(flooded.Dropped(), 10000u - taken);
+    IntakeCap paced(10);
+    for (int i = 0; i < 100; ++i)
+        EXPECT_TRUE(paced.Take(start + i * 100ms + (i % 2 ? 40ms : -40ms))) << i;
+    IntakeCap paused(10);
+    taken = 0;
+    for (int i = 0; i < 100; ++i)
+        taken += paused.Take(start + 60s + i * 1ms);
+    EXPECT_EQ(taken, 2);
 }
 
 namespace {
@@ -285,6 +364,7 @@ TEST(SubscribedReplies, BadPayloadsAreCountedAndSkippedAndGoodOnesDrawn) {
     SubscribeSettings settings;
     settings.broker.address = ParseBrokerUrl(broker.Url())->address;
     settings.prefix = "t/sub";
+    settings.maxFps = 1000;  // the payloads follow each other closely
     const std::string probe = FrameJson(FrameOf(Ramp(20)));
     auto last = Clock::now();
     // Until the subscription is known to be in place, a probe every 300 ms.
@@ -316,4 +396,218 @@ TEST(SubscribedReplies, BadPayloadsAreCountedAndSkippedAndGoodOnesDrawn) {
     ASSERT_TRUE(kept.SawLast());
     EXPECT_EQ(kept.frames.back().skipped, 4u);
     EXPECT_EQ(kept.frames.back().readings, Ramp(25));
+}
+
+namespace {
+
+SubscribeSettings SettingsFor(uint16_t port, const std::string& prefix) {
+    SubscribeSettings settings;
+    settings.broker.address = BrokerAddress{"127.0.0.1", port, false};
+    settings.prefix = prefix;
+    settings.maxFps = 1000;  // the payloads of a test follow each other closely
+    return settings;
+}
+
+// Publishes probe every 300 ms while asked, until the subscription is known to be in place;
+// the replies end when none came for 20 s.
+WaitCheck Probing(const Mosquitto& broker, const std::string& topic, const std::string& probe) {
+    auto last = std::make_shared<Clock::time_point>();
+    auto waitedSince = std::make_shared<Clock::time_point>(Clock::now());
+    return [&broker, topic, probe, last, waitedSince] {
+        if (Clock::now() - *last > 300ms) {
+            PublishWithClient(broker, topic, probe);
+            *last = Clock::now();
+        }
+        return Clock::now() - *waitedSince < 20s;
+    };
+}
+
+// Runs the loop on replies, counting bad ones, until a frame whose first reading is last (or
+// 20 s).
+KeptFrames DrawnUntil(SubscribedReplies& replies, float last) {
+    KeptFrames kept(last);
+    LoopSettings loop;
+    loop.keepGoing = true;
+    const auto deadline = Clock::now() + 20s;
+    loop.beforeRequest = [&kept, deadline](LoopSettings&) {
+        return !kept.SawLast() && Clock::now() < deadline;
+    };
+    RunFrames(replies, kept, loop);
+    return kept;
+}
+
+}  // namespace
+
+// A publisher turned a quarter sends 32 rows of 24; they are drawn so, the hottest cell named
+// where it is in them.
+TEST(SubscribedReplies, ATurnedPublishersFrameIsDrawnInItsShape) {
+    Mosquitto broker;
+    ASSERT_TRUE(broker.running());
+    SubscribedReplies replies(SettingsFor(broker.port(), "t/turn"),
+                              Probing(broker, "t/turn/frame", FrameJson(FrameOf(Ramp(20)))));
+    std::string reply;
+    ASSERT_TRUE(replies.Next(reply));
+    Frame turned = FrameOf(Ramp(25));
+    turned.grid = Arrange(turned.readings, Flip::NONE, Rotation::R90);
+    ASSERT_TRUE(PublishWithClient(broker, "t/turn/frame", FrameJson(turned)));
+    const KeptFrames kept = DrawnUntil(replies, turned.grid.cells[0]);
+    ASSERT_TRUE(kept.SawLast());
+    const Grid& drawn = kept.frames.back().grid;
+    EXPECT_EQ(drawn.rows, 32u);
+    EXPECT_EQ(drawn.columns, 24u);
+    EXPECT_EQ(drawn.cells, turned.grid.cells);
+    const FrameStats stats = StatsOf(drawn);
+    EXPECT_EQ(stats.hottestRow, 31u);  // the sensor's last cell, turned to the bottom left
+    EXPECT_EQ(stats.hottestColumn, 0u);
+}
+
+// 2,000 frames at once: about 20 a second are taken, the rest dropped unread and counted.
+TEST(SubscribedReplies, AFloodIsCutToTheCapAndTheRestCounted) {
+    Mosquitto broker;
+    ASSERT_TRUE(broker.running());
+    BrokerStatus status;
+    SubscribeSettings settings = SettingsFor(broker.port(), "t/flood");
+    settings.broker.status = &status;
+    settings.maxFps = kDefaultMaxFps;
+    SubscribedReplies replies(settings,
+                              Probing(broker, "t/flood/frame", FrameJson(FrameOf(Ramp(20)))));
+    std::string reply;
+    ASSERT_TRUE(replies.Next(reply));
+    testing_support::TempDir dir;
+    std::string lines;
+    constexpr int kFlood = 2000;
+    for (int i = 0; i < kFlood; ++i)
+        lines += FrameJson(FrameOf(Ramp(21 + i * 1e-3f))) + "\n";
+    lines += FrameJson(FrameOf(Ramp(30))) + "\n";  // the last, after a pause
+    testing_support::WriteFile(dir / "flood", lines);
+    const auto start = Clock::now();
+    ChildProcess flood({"/bin/sh", "-c",
+                        "exec /usr/bin/mosquitto_pub -h 127.0.0.1 -p " +
+                            std::to_string(broker.port()) + " -t t/flood/frame -l < " +
+                            (dir / "flood")});
+    ASSERT_EQ(flood.ExitCode(30s), 0) << LastLines(flood.Err());
+    std::this_thread::sleep_for(200ms);
+    ASSERT_TRUE(PublishWithClient(broker, "t/flood/frame", FrameJson(FrameOf(Ramp(30)))));
+    const KeptFrames kept = DrawnUntil(replies, 30);
+    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    ASSERT_TRUE(kept.SawLast());
+    EXPECT_LE(kept.frames.size(), 20 * seconds + 3) << "in " << seconds << " s";
+    const std::string text = status.Text();
+    const size_t at = text.find("dropped ");
+    ASSERT_NE(at, std::string::npos) << text;
+    EXPECT_GE(std::stoul(text.substr(at + 8)) + kept.frames.size(), kFlood + 1u) << text;
+}
+
+// After a frame, silence is said after 3 s, and the publisher's going offline; a bad payload is
+// no frame.
+TEST(SubscribedReplies, ASilentOrOfflinePublisherIsSaid) {
+    Mosquitto broker;
+    ASSERT_TRUE(broker.running());
+    BrokerStatus status;
+    SubscribeSettings settings = SettingsFor(broker.port(), "t/quiet");
+    settings.broker.status = &status;
+    SubscribedReplies replies(settings,
+                              Probing(broker, "t/quiet/frame", FrameJson(FrameOf(Ramp(20)))));
+    std::string reply;
+    ASSERT_TRUE(replies.Next(reply));
+    const auto seen = Clock::now();
+    ASSERT_TRUE(PublishWithClient(broker, "t/quiet/frame", "not a frame"));
+    ASSERT_TRUE(PublishWithClient(broker, "t/quiet/availability", "offline", true));
+    EXPECT_THROW(replies.Next(reply), ReplyError);
+    std::this_thread::sleep_until(seen + 3100ms);
+    const std::string text = status.Text();
+    EXPECT_NE(text.find("  no frame for 3 s  offline"), std::string::npos) << text;
+}
+
+namespace {
+
+// A broker that misbehaves: it takes one client, acknowledges its CONNECT and SUBSCRIBEs, and
+// once two subscriptions are in place sends it the publishes given, whatever their topics.
+class StrayBroker {
+public:
+    explicit StrayBroker(std::vector<std::pair<std::string, std::string>> publishes)
+        : publishes_(std::move(publishes)) {
+        listener_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address);
+        listen(listener_, 1);
+        getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length);
+        port_ = ntohs(address.sin_port);
+        thread_ = std::thread([this] { Serve(); });
+    }
+    ~StrayBroker() {
+        shutdown(listener_, SHUT_RDWR);
+        if (client_ >= 0) shutdown(client_, SHUT_RDWR);
+        thread_.join();
+        close(listener_);
+        if (client_ >= 0) close(client_);
+    }
+    uint16_t port() const { return port_; }
+
+private:
+    // One packet's type byte and body; false when the client went.
+    bool ReadPacket(uint8_t& type, std::string& body) {
+        size_t length = 0;
+        uint8_t byte = 0;
+        if (recv(client_, &type, 1, MSG_WAITALL) != 1) return false;
+        for (int shift = 0; shift < 28; shift += 7) {
+            if (recv(client_, &byte, 1, MSG_WAITALL) != 1) return false;
+            length |= size_t(byte & 0x7f) << shift;
+            if ((byte & 0x80) == 0) break;
+        }
+        body.assign(length, '\0');
+        return length == 0 || recv(client_, body.data(), length, MSG_WAITALL) == ssize_t(length);
+    }
+    void Send(uint8_t type, const std::string& body) {
+        std::string packet(1, char(type));
+        for (size_t length = body.size();; length >>= 7) {
+            packet += char((length & 0x7f) | (length > 0x7f ? 0x80 : 0));
+            if (length <= 0x7f) break;
+        }
+        packet += body;
+        send(client_, packet.data(), packet.size(), MSG_NOSIGNAL);
+    }
+    void Serve() {
+        client_ = accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
+        uint8_t type = 0;
+        std::string body;
+        for (int subscribed = 0; client_ >= 0 && ReadPacket(type, body);) {
+            if (type == 0x10) Send(0x20, std::string("\0\0", 2));                 // CONNACK
+            if (type == 0xc0) Send(0xd0, "");                                     // PINGRESP
+            if (type == 0x82) Send(0x90, body.substr(0, 2) + std::string(1, 0));  // SUBACK
+            if (type != 0x82 || ++subscribed != 2) continue;
+            for (const auto& [topic, payload] : publishes_) {
+                const std::string name = {char(topic.size() >> 8), char(topic.size() & 0xff)};
+                Send(0x30, name + topic + payload);
+            }
+        }
+    }
+
+    std::vector<std::pair<std::string, std::string>> publishes_;
+    int listener_ = -1, client_ = -1;
+    uint16_t port_ = 0;
+    std::thread thread_;
+};
+
+}  // namespace
+
+// Frames come from PREFIX/frame alone; what a broker sends on topics never subscribed is
+// counted bad, never drawn.
+TEST(SubscribedReplies, OnlyTheFrameTopicBringsFrames) {
+    const std::string stray = FrameJson(FrameOf(Ramp(30)));
+    StrayBroker broker({{"other/topic/frame", stray},
+                        {"t/sub/frameX", stray},
+                        {"t/sub", stray},
+                        {"t/sub/state", stray},
+                        {"t/sub/frame", FrameJson(FrameOf(Ramp(25)))}});
+    const auto deadline = Clock::now() + 20s;
+    SubscribedReplies replies(SettingsFor(broker.port(), "t/sub"),
+                              [deadline] { return Clock::now() < deadline; });
+    const KeptFrames kept = DrawnUntil(replies, 25);
+    ASSERT_EQ(kept.frames.size(), 1u);
+    EXPECT_EQ(kept.frames[0].readings, Ramp(25));
+    EXPECT_EQ(kept.frames[0].skipped, 4u);
 }

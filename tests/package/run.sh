@@ -2,9 +2,10 @@
 # Builds the Debian package with tools/package, checks its fields and contents, unpacks it into
 # a temporary root and uses it from there: the programs find the library through the package's
 # own layout, the man pages render without warnings, and a consumer builds against the
-# unpacked headers and CMake package.
+# unpacked headers and CMake package. man, the fourth argument, renders the pages (FALSE: the
+# pages are only looked for, on a machine without man-db).
 set -euo pipefail
-source=$1 consumer=$2 cxx=$3
+source=$1 consumer=$2 cxx=$3 man=${4:-/usr/bin/man}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 fail() { echo "package: $*" >&2; exit 1; }
@@ -57,9 +58,10 @@ echo "== man pages"
 for program in heatmap heatmap-demo heatmap-sim tavrel-ports; do
     page=$root/usr/share/man/man1/$program.1.gz
     [ -f "$page" ] || fail "no man page $program(1)"
-    warnings=$(MANWIDTH=80 man --warnings -l "$page" 2>&1 >/dev/null)
+    [ "$man" != FALSE ] || continue
+    warnings=$(MANWIDTH=80 "$man" --warnings -l "$page" 2>&1 >/dev/null)
     [ -z "$warnings" ] || fail "$program(1) renders with warnings: $warnings"
-    text=$(MANWIDTH=80 man -l "$page" 2>/dev/null)
+    text=$(MANWIDTH=80 "$man" -l "$page" 2>/dev/null)
     grep -q '^EXIT STATUS' <<<"$text" ||
         fail "$program(1) lacks its hand-written part"
 done

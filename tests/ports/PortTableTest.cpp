@@ -16,12 +16,15 @@
 
 #include "tests/support/ChildProcess.hpp"
 #include "tests/support/FakeSysfs.hpp"
+#include "tests/support/Printed.hpp"
 #include "tests/support/TempDir.hpp"
 
 using namespace vz::heatmap;
 
 using testing_support::ChildProcess;
 using testing_support::FakeSysfs;
+using testing_support::LastLines;
+using testing_support::PrintedExactly;
 using vz::Tavrel::ListPorts;
 using vz::Tavrel::PortInfo;
 
@@ -99,9 +102,10 @@ TEST(PortTable, TheFakeTreeAsATable) {
 TEST(PortTable, TheProgramPrintsTheTableOfTheTreeItIsGiven) {
     FakeSysfs tree;
     ChildProcess program({TAVREL_PORTS_PATH, "--sysfs", tree.sysfsRoot(), "--dev", tree.devRoot()});
-    ASSERT_EQ(program.ExitCode(kLimit), 0) << program.Err();
-    EXPECT_EQ(program.Out(), FormatPortTable(ListPorts(tree.sysfsRoot(), tree.devRoot())));
-    EXPECT_EQ(program.Err(), "");
+    ASSERT_EQ(program.ExitCode(kLimit), 0) << LastLines(program.Err());
+    EXPECT_TRUE(PrintedExactly(program.Out(),
+                               FormatPortTable(ListPorts(tree.sysfsRoot(), tree.devRoot()))));
+    EXPECT_TRUE(PrintedExactly(program.Err(), ""));
 }
 
 TEST(PortTable, OnlyTheFirstPageOfAPlainFileIsRead) {
@@ -141,7 +145,7 @@ TEST(PortTable, OnlyTheFirstPageOfAPlainFileIsRead) {
         }
         ChildProcess program(
             {TAVREL_PORTS_PATH, "--sysfs", tree.sysfsRoot(), "--dev", tree.devRoot()});
-        ASSERT_EQ(program.ExitCode(kLimit), 0) << c.what << ": " << program.Err();
+        ASSERT_EQ(program.ExitCode(kLimit), 0) << c.what << ": " << LastLines(program.Err());
         const std::string out = program.Out();
         const size_t row = out.find("0403:6001  ");
         ASSERT_NE(row, std::string::npos) << c.what << ": " << out.substr(0, 400);
@@ -166,10 +170,10 @@ TEST(PortTable, TheProgramRefusesWhatItDoesNotKnow) {
         argv.insert(argv.end(), c.args.begin(), c.args.end());
         ChildProcess program(argv);
         EXPECT_EQ(program.ExitCode(kLimit), 2) << c.args[0];
-        EXPECT_EQ(program.Err(), c.error);
-        EXPECT_EQ(program.Out(), "");
+        EXPECT_TRUE(PrintedExactly(program.Err(), c.error));
+        EXPECT_TRUE(PrintedExactly(program.Out(), ""));
     }
     ChildProcess help({TAVREL_PORTS_PATH, "--help"});
     EXPECT_EQ(help.ExitCode(kLimit), 0);
-    EXPECT_NE(help.Out().find("--sysfs DIR=/sys"), std::string::npos) << help.Out();
+    EXPECT_NE(help.Out().find("--sysfs DIR=/sys"), std::string::npos) << LastLines(help.Out());
 }

@@ -9,10 +9,13 @@
 
 #include "tests/support/ChildProcess.hpp"
 #include "tests/support/Lines.hpp"
+#include "tests/support/Printed.hpp"
 
 using namespace std::chrono_literals;
 using testing_support::ChildProcess;
+using testing_support::LastLines;
 using testing_support::Lines;
+using testing_support::PrintedExactly;
 using testing_support::Ran;
 using testing_support::RunProgram;
 
@@ -38,7 +41,7 @@ TEST(DetectProgram, ARecordedSceneIsCountedAsItsTruthSays) {
     const std::string scene = std::string(TESTS_DATA_DIR) + "/people-2";
     const Ran ran = RunProgram(
         {HEATMAP_PATH, "--replay", scene + ".rec", "--speed", "0", "--detect", "--csv", "-"});
-    ASSERT_EQ(ran.status, 0) << ran.err;
+    ASSERT_EQ(ran.status, 0) << LastLines(ran.err);
     const std::vector<std::string> csv = Lines(ran.out);
     std::ifstream truthFile(scene + ".truth");
     std::stringstream truthText;
@@ -71,11 +74,11 @@ TEST(DetectProgram, TheMarginWantsDetectAndADegreeFigure) {
         argv.insert(argv.end(), options.begin(), options.end());
         const Ran ran = RunProgram(argv);
         EXPECT_EQ(ran.status, 2) << options.back();
-        EXPECT_EQ(ran.out, "");
-        EXPECT_EQ(Lines(ran.err).size(), 1u) << ran.err;
-        EXPECT_NE(ran.err.find("--detect"), std::string::npos) << ran.err;
+        EXPECT_TRUE(PrintedExactly(ran.out, ""));
+        EXPECT_EQ(Lines(ran.err).size(), 1u) << LastLines(ran.err);
+        EXPECT_NE(ran.err.find("--detect"), std::string::npos) << LastLines(ran.err);
     }
     const Ran taken = RunProgram({HEATMAP_PATH, "--replay", scene, "--frames", "1", "--detect",
                                   "--detect-margin", "2.5", "--csv", "-"});
-    EXPECT_EQ(taken.status, 0) << taken.err;
+    EXPECT_EQ(taken.status, 0) << LastLines(taken.err);
 }

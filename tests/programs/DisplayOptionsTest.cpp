@@ -7,6 +7,7 @@
 
 #include "tests/support/ChildProcess.hpp"
 #include "tests/support/Frames.hpp"
+#include "tests/support/Printed.hpp"
 #include "tests/support/Pty.hpp"
 #include "tests/support/TurnedFrames.hpp"
 
@@ -14,6 +15,8 @@ using namespace vz::heatmap;
 
 using namespace std::chrono_literals;
 using testing_support::ChildProcess;
+using testing_support::LastLines;
+using testing_support::PrintedExactly;
 using testing_support::Pty;
 
 namespace {
@@ -52,7 +55,7 @@ std::string DrawnWith(const std::vector<std::string>& options,
     ChildProcess heatmap(argv);
     EXPECT_EQ(pty.Receive(), "@");
     pty.Send(testing_support::KnownReply());
-    EXPECT_EQ(heatmap.ExitCode(5s), 0) << heatmap.Err();
+    EXPECT_EQ(heatmap.ExitCode(5s), 0) << LastLines(heatmap.Err());
     return heatmap.Out();
 }
 
@@ -72,8 +75,8 @@ TEST(DisplayOptions, BadValueIsOneLineAndStatusTwoWithNothingOpened) {
         argv.insert(argv.end(), c.args.begin(), c.args.end());
         ChildProcess heatmap(argv);
         EXPECT_EQ(heatmap.ExitCode(5s), 2) << c.args[0];
-        EXPECT_EQ(heatmap.Err(), "heatmap: " + c.message + " (try --help)\n");
-        EXPECT_EQ(heatmap.Out(), "");
+        EXPECT_TRUE(PrintedExactly(heatmap.Err(), "heatmap: " + c.message + " (try --help)\n"));
+        EXPECT_TRUE(PrintedExactly(heatmap.Out(), ""));
         EXPECT_EQ(pty.Receive(200), "") << c.args[0] << ": the device was asked";
     }
 }
@@ -84,8 +87,8 @@ TEST(DisplayOptions, TheDemoTakesTheSameOptions) {
         argv.insert(argv.end(), c.args.begin(), c.args.end());
         ChildProcess demo(argv);
         EXPECT_EQ(demo.ExitCode(5s), 2) << c.args[0];
-        EXPECT_EQ(demo.Err(), "heatmap-demo: " + c.message + " (try --help)\n");
-        EXPECT_EQ(demo.Out(), "");
+        EXPECT_TRUE(PrintedExactly(demo.Err(), "heatmap-demo: " + c.message + " (try --help)\n"));
+        EXPECT_TRUE(PrintedExactly(demo.Out(), ""));
     }
 }
 
@@ -97,7 +100,7 @@ TEST(DisplayOptions, HelpNamesThem) {
              {"--live", "--flip none|h|v|hv=none", "--rotate 0|90|180|270=0",
               "--color auto|always|never=auto", "--range MIN:MAX|auto=20:37"}) {
             EXPECT_NE(help.Out().find(option), std::string::npos) << option << " in\n"
-                                                                  << help.Out();
+                                                                  << LastLines(help.Out());
         }
     }
 }

@@ -8,6 +8,7 @@
 #include <Tavrel/SerialPort.hpp>
 #include "tests/support/ChildProcess.hpp"
 #include "tests/support/FakeSysfs.hpp"
+#include "tests/support/Printed.hpp"
 #include "tests/support/Pty.hpp"
 #include "tests/support/Sandbox.hpp"
 
@@ -16,6 +17,8 @@ using namespace vz::heatmap;
 using testing_support::ChildFailed;
 using testing_support::ChildProcess;
 using testing_support::FakeSysfs;
+using testing_support::LastLines;
+using testing_support::PrintedExactly;
 using testing_support::Pty;
 using testing_support::SandboxedProgram;
 
@@ -34,11 +37,11 @@ TEST(Example, ExchangesARequestAndItsReplyOnAnExclusivePort) {
     contender.SetExclusive(true);
     EXPECT_THROW(contender.Open(), vz::Tavrel::Exception) << "the example did not lock the port";
     pty.Send("pong\nnext line");
-    ASSERT_EQ(example.ExitCode(kLimit), 0) << example.Err();
-    EXPECT_EQ(example.Out(), "reply: pong\n");
-    EXPECT_NE(example.Err().find("not reset: "), std::string::npos) << example.Err();
+    ASSERT_EQ(example.ExitCode(kLimit), 0) << LastLines(example.Err());
+    EXPECT_TRUE(PrintedExactly(example.Out(), "reply: pong\n"));
+    EXPECT_NE(example.Err().find("not reset: "), std::string::npos) << LastLines(example.Err());
     EXPECT_NE(example.Err().find("SetDtr(): Inappropriate ioctl for device"), std::string::npos)
-        << example.Err();
+        << LastLines(example.Err());
 }
 
 // Without arguments it lists the machine's ports: here a fake /sys and /dev, mounted over the
@@ -55,10 +58,10 @@ TEST(Example, ListsThePortsWithoutArguments) {
         if (mount(sys.c_str(), "/sys", nullptr, MS_BIND, nullptr) != 0) ChildFailed("bind /sys");
         if (mount(dev.c_str(), "/dev", nullptr, MS_BIND, nullptr) != 0) ChildFailed("bind /dev");
     });
-    ASSERT_EQ(example.ExitCode(kLimit), 0) << example.Err();
-    EXPECT_EQ(example.Out(),
-              "/dev/ttyACM0  cdc_acm  2341:0043  Arduino (www.arduino.cc) Uno\n"
-              "/dev/ttyS0  serial8250\n"
-              "/dev/ttyS2  serial\n"
-              "/dev/ttyUSB0  ftdi_sio  0403:6001  FTDI FT232R USB UART\n");
+    ASSERT_EQ(example.ExitCode(kLimit), 0) << LastLines(example.Err());
+    EXPECT_TRUE(PrintedExactly(example.Out(),
+                               "/dev/ttyACM0  cdc_acm  2341:0043  Arduino (www.arduino.cc) Uno\n"
+                               "/dev/ttyS0  serial8250\n"
+                               "/dev/ttyS2  serial\n"
+                               "/dev/ttyUSB0  ftdi_sio  0403:6001  FTDI FT232R USB UART\n"));
 }

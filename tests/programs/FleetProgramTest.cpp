@@ -15,6 +15,7 @@
 #include "tests/support/FreePort.hpp"
 #include "tests/support/Lines.hpp"
 #include "tests/support/Mosquitto.hpp"
+#include "tests/support/Printed.hpp"
 #include "tests/support/TempDir.hpp"
 #include "tests/support/Tmux.hpp"
 #include "tests/support/Wait.hpp"
@@ -22,6 +23,7 @@
 using namespace std::chrono_literals;
 using nlohmann::json;
 using testing_support::ChildProcess;
+using testing_support::LastLines;
 using testing_support::Mosquitto;
 using testing_support::Subscriber;
 using testing_support::Tmux;
@@ -30,15 +32,6 @@ using testing_support::WaitFor;
 namespace {
 
 constexpr const char* kPrefix = "bldg";
-
-// The last lines a program wrote, for a failure's message.
-std::string LastLines(const std::string& text, size_t count = 8) {
-    const std::vector<std::string> lines = testing_support::Lines(text);
-    std::string last;
-    for (size_t i = lines.size() > count ? lines.size() - count : 0; i < lines.size(); ++i)
-        last += lines[i] + "\n";
-    return last;
-}
 
 // The publishers, by name: heatmap-demo with --publish to the broker under bldg/NAME.
 class Publishers {
@@ -271,6 +264,11 @@ TEST_F(Fleet, TilesInATerminalNameEachSensorOnceGreyTheOfflineAndOpenOneWithEnte
         EXPECT_EQ(at, screen.rfind(name)) << name << " is named once";
     }
     EXPECT_NE(screen.find("\u2580\u2580\u2580\u2580"), std::string::npos) << "half blocks";
+    // The README's picture of the tiles is this screen (tools/capture-picture makes it a PNG).
+    if (const char* capture = std::getenv("FLEET_CAPTURE")) {
+        std::this_thread::sleep_for(1s);  // a few frames more of each
+        std::ofstream(capture) << tmux.Colours();
+    }
     publishers.Kill("kitchen");
     EXPECT_TRUE(tmux.WaitFor(std::regex("kitchen  max [0-9.]+  offline"), 5s));
     EXPECT_TRUE(tmux.WaitFor(std::regex("^sensors 3  online 2 "), 5s));

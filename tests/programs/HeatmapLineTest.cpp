@@ -23,6 +23,7 @@
 #include "tests/support/ChildProcess.hpp"
 #include "tests/support/FakeSysfs.hpp"
 #include "tests/support/Frames.hpp"
+#include "tests/support/Printed.hpp"
 #include "tests/support/ProcessUsage.hpp"
 #include "tests/support/Pty.hpp"
 #include "tests/support/Sandbox.hpp"
@@ -35,6 +36,8 @@ using namespace std::chrono_literals;
 using testing_support::ChildProcess;
 using testing_support::KnownDrawing;
 using testing_support::KnownReply;
+using testing_support::LastLines;
+using testing_support::PrintedExactly;
 using testing_support::Pty;
 using testing_support::WaitFor;
 
@@ -125,25 +128,28 @@ TEST(HeatmapLine, ARequestTheDeviceDoesNotTakeEndsTheRun) {
             continue;
         }
         EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 1) << *status;
-        EXPECT_EQ(heatmap.Err(), "heatmap: \"" + pty.slavePath() +
-                                     "\" does not take the request: it has taken nothing for 3 s "
-                                     "(it does not read, or flow control holds the line)\n");
-        EXPECT_EQ(heatmap.Out(), "");
+        EXPECT_TRUE(PrintedExactly(heatmap.Err(),
+                                   "heatmap: \"" + pty.slavePath() +
+                                       "\" does not take the request: it has taken nothing for 3 s "
+                                       "(it does not read, or flow control holds the line)\n"));
+        EXPECT_TRUE(PrintedExactly(heatmap.Out(), ""));
     }
 }
 
 TEST(HeatmapLine, ARequestTheDeviceDoesNotTakeIsALossWithReconnect) {
     StoppedPty pty;
     ChildProcess heatmap({HEATMAP_PATH, "--reconnect", "-d", pty.slavePath(), "--frames", "1"});
-    ASSERT_TRUE(WaitFor([&] { return LinesIn(heatmap.Err()) == 1; }, 10s)) << heatmap.Err();
-    EXPECT_EQ(heatmap.Err(), "heatmap: waiting for " + pty.slavePath() + ": \"" + pty.slavePath() +
-                                 "\" does not take the request: it has taken nothing for 3 s (it "
-                                 "does not read, or flow control holds the line)\n");
+    ASSERT_TRUE(WaitFor([&] { return LinesIn(heatmap.Err()) == 1; }, 10s))
+        << LastLines(heatmap.Err());
+    EXPECT_TRUE(PrintedExactly(
+        heatmap.Err(), "heatmap: waiting for " + pty.slavePath() + ": \"" + pty.slavePath() +
+                           "\" does not take the request: it has taken nothing for 3 s (it "
+                           "does not read, or flow control holds the line)\n"));
     pty.GoOn();
     ASSERT_EQ(pty.Receive(3000), "@") << "asked again once the device takes it";
     pty.Send(KnownReply());
-    EXPECT_EQ(heatmap.ExitCode(5s), 0) << heatmap.Err();
-    EXPECT_EQ(heatmap.Out(), KnownDrawing());
+    EXPECT_EQ(heatmap.ExitCode(5s), 0) << LastLines(heatmap.Err());
+    EXPECT_TRUE(PrintedExactly(heatmap.Out(), KnownDrawing()));
 }
 
 TEST(HeatmapLine, ListPortsPrintsTheMachinesSerialPorts) {
@@ -151,14 +157,15 @@ TEST(HeatmapLine, ListPortsPrintsTheMachinesSerialPorts) {
     const testing_support::FakeSysfs tree;
     const std::string sys = tree.sysfsRoot(), dev = tree.devRoot();
     ChildProcess heatmap({HEATMAP_PATH, "--list-ports"}, [&] { SeeTreesAsTheMachine(sys, dev); });
-    EXPECT_EQ(heatmap.ExitCode(5s), 0) << heatmap.Err();
-    EXPECT_EQ(heatmap.Out(),
-              "PATH          VID:PID    MANUFACTURER              PRODUCT          SERIAL\n"
-              "/dev/ttyACM0  2341:0043  Arduino (www.arduino.cc)  Uno              -\n"
-              "/dev/ttyS0    -          -                         -                -\n"
-              "/dev/ttyS2    -          -                         -                -\n"
-              "/dev/ttyUSB0  0403:6001  FTDI                      FT232R USB UART  A50285BI\n");
-    EXPECT_EQ(heatmap.Err(), "");
+    EXPECT_EQ(heatmap.ExitCode(5s), 0) << LastLines(heatmap.Err());
+    EXPECT_TRUE(PrintedExactly(
+        heatmap.Out(),
+        "PATH          VID:PID    MANUFACTURER              PRODUCT          SERIAL\n"
+        "/dev/ttyACM0  2341:0043  Arduino (www.arduino.cc)  Uno              -\n"
+        "/dev/ttyS0    -          -                         -                -\n"
+        "/dev/ttyS2    -          -                         -                -\n"
+        "/dev/ttyUSB0  0403:6001  FTDI                      FT232R USB UART  A50285BI\n"));
+    EXPECT_TRUE(PrintedExactly(heatmap.Err(), ""));
 }
 
 TEST(HeatmapLine, WhatWaitsOnTheLineBeforeTheFirstRequestIsThrownAway) {
@@ -170,8 +177,8 @@ TEST(HeatmapLine, WhatWaitsOnTheLineBeforeTheFirstRequestIsThrownAway) {
     ChildProcess heatmap({HEATMAP_PATH, "-d", pty.slavePath(), "--frames", "1"});
     ASSERT_EQ(pty.Receive(), "@");
     pty.Send(KnownReply());
-    EXPECT_EQ(heatmap.ExitCode(5s), 0) << heatmap.Err();
-    EXPECT_EQ(heatmap.Out(), KnownDrawing());
+    EXPECT_EQ(heatmap.ExitCode(5s), 0) << LastLines(heatmap.Err());
+    EXPECT_TRUE(PrintedExactly(heatmap.Out(), KnownDrawing()));
 }
 
 TEST(HeatmapLine, SecondViewerOnTheSameDeviceIsRefused) {
@@ -182,12 +189,12 @@ TEST(HeatmapLine, SecondViewerOnTheSameDeviceIsRefused) {
     EXPECT_EQ(second.ExitCode(5s), 1);
     EXPECT_TRUE(Matches(second.Err(), "heatmap: src/SerialPort\\.cpp:[0-9]+: Device \"" +
                                           pty.slavePath() + "\" is in use: [^\n]+\n"))
-        << second.Err();
-    EXPECT_EQ(second.Out(), "");
+        << LastLines(second.Err());
+    EXPECT_TRUE(PrintedExactly(second.Out(), ""));
     EXPECT_EQ(pty.Receive(300), "") << "the second viewer asked too";
     pty.Send(KnownReply());
-    EXPECT_EQ(first.ExitCode(5s), 0) << first.Err();
-    EXPECT_EQ(first.Out(), KnownDrawing());
+    EXPECT_EQ(first.ExitCode(5s), 0) << LastLines(first.Err());
+    EXPECT_TRUE(PrintedExactly(first.Out(), KnownDrawing()));
 }
 
 TEST(HeatmapLine, KeepGoingSkipsABadReplyAndAsksAgain) {
@@ -197,9 +204,9 @@ TEST(HeatmapLine, KeepGoingSkipsABadReplyAndAsksAgain) {
     pty.Send("30.5|abc|31|\n@");
     ASSERT_EQ(pty.Receive(), "@") << "asked again after the bad reply";
     pty.Send(KnownReply());
-    EXPECT_EQ(heatmap.ExitCode(5s), 0) << heatmap.Err();
-    EXPECT_EQ(heatmap.Out(), KnownDrawing());
-    EXPECT_EQ(heatmap.Err(), "");
+    EXPECT_EQ(heatmap.ExitCode(5s), 0) << LastLines(heatmap.Err());
+    EXPECT_TRUE(PrintedExactly(heatmap.Out(), KnownDrawing()));
+    EXPECT_TRUE(PrintedExactly(heatmap.Err(), ""));
 }
 
 TEST(HeatmapLine, ReconnectWaitsForTheDeviceAndCarriesOnWhenItIsBack) {
@@ -207,12 +214,13 @@ TEST(HeatmapLine, ReconnectWaitsForTheDeviceAndCarriesOnWhenItIsBack) {
     const std::string link = dir.Link();
     ChildProcess heatmap({HEATMAP_PATH, "--reconnect", "-d", link, "--frames", "2"});
     // Not there at the start.
-    ASSERT_TRUE(WaitFor([&] { return LinesIn(heatmap.Err()) == 1; }, 2s)) << heatmap.Err();
+    ASSERT_TRUE(WaitFor([&] { return LinesIn(heatmap.Err()) == 1; }, 2s))
+        << LastLines(heatmap.Err());
     EXPECT_TRUE(Matches(heatmap.Err(), "heatmap: waiting for " + link +
                                            ": src/SerialPort\\.cpp:[0-9]+: Could not open "
                                            "device \"" +
                                            link + "\"\\. [^\n]+\n"))
-        << heatmap.Err();
+        << LastLines(heatmap.Err());
 
     RawPty first;
     dir.PointLinkAt(first.slavePath());
@@ -226,7 +234,8 @@ TEST(HeatmapLine, ReconnectWaitsForTheDeviceAndCarriesOnWhenItIsBack) {
     first.HangUp();
     const std::string lost = "heatmap: waiting for " + link + ": reading or writing \"" + link +
                              "\" failed: the device stopped answering (unplugged or reset)\n";
-    ASSERT_TRUE(WaitFor([&] { return LinesIn(heatmap.Err()) == 2; }, 2s)) << heatmap.Err();
+    ASSERT_TRUE(WaitFor([&] { return LinesIn(heatmap.Err()) == 2; }, 2s))
+        << LastLines(heatmap.Err());
     EXPECT_EQ(heatmap.Err().substr(heatmap.Err().find('\n') + 1), lost);
 
     // Waiting: a try every half second, no busy loop, and nothing more said.
@@ -237,16 +246,17 @@ TEST(HeatmapLine, ReconnectWaitsForTheDeviceAndCarriesOnWhenItIsBack) {
     EXPECT_LE(after.ticks - before.ticks, 10) << "CPU ticks in 2 s of waiting: a busy loop";
     EXPECT_GE(after.sleeps - before.sleeps, 3) << "pauses in 2 s of waiting";
     EXPECT_LE(after.sleeps - before.sleeps, 6) << "pauses in 2 s of waiting: tries too often";
-    EXPECT_EQ(LinesIn(heatmap.Err()), 2u) << "said again while waiting: " << heatmap.Err();
+    EXPECT_EQ(LinesIn(heatmap.Err()), 2u)
+        << "said again while waiting: " << LastLines(heatmap.Err());
 
     // Back as another device behind the same path.
     RawPty second;
     dir.PointLinkAt(second.slavePath());
     ASSERT_EQ(second.Receive(3000), "@");
     second.Send(KnownReply(1));
-    EXPECT_EQ(heatmap.ExitCode(5s), 0) << heatmap.Err();
-    EXPECT_EQ(heatmap.Out(), KnownDrawing(0) + KnownDrawing(1));
-    EXPECT_EQ(LinesIn(heatmap.Err()), 2u) << heatmap.Err();
+    EXPECT_EQ(heatmap.ExitCode(5s), 0) << LastLines(heatmap.Err());
+    EXPECT_TRUE(PrintedExactly(heatmap.Out(), KnownDrawing(0) + KnownDrawing(1)));
+    EXPECT_EQ(LinesIn(heatmap.Err()), 2u) << LastLines(heatmap.Err());
 }
 
 TEST(HeatmapLine, ASignalEndsTheWaitForAMissingDeviceAlsoWhenAPictureIsDue) {
@@ -254,7 +264,8 @@ TEST(HeatmapLine, ASignalEndsTheWaitForAMissingDeviceAlsoWhenAPictureIsDue) {
     LinkDir dir;
     ChildProcess heatmap(
         {HEATMAP_PATH, "--reconnect", "-d", dir.Link(), "--snapshot", dir / "last.png"});
-    ASSERT_TRUE(WaitFor([&] { return LinesIn(heatmap.Err()) == 1; }, 2s)) << heatmap.Err();
+    ASSERT_TRUE(WaitFor([&] { return LinesIn(heatmap.Err()) == 1; }, 2s))
+        << LastLines(heatmap.Err());
     std::this_thread::sleep_for(200ms);  // into the pause before the next try
     heatmap.Signal(SIGTERM);
     const std::optional<int> status = heatmap.WaitForExit(2s);
@@ -266,7 +277,8 @@ TEST(HeatmapLine, OptionsAreListedAndTakeNoValue) {
     ChildProcess help({HEATMAP_PATH, "--help"});
     ASSERT_EQ(help.ExitCode(5s), 0);
     for (const char* option : {"--reconnect", "--list-ports", "--keep-going"}) {
-        EXPECT_NE(help.Out().find(option), std::string::npos) << option << " in\n" << help.Out();
+        EXPECT_NE(help.Out().find(option), std::string::npos) << option << " in\n"
+                                                              << LastLines(help.Out());
     }
     struct Case {
         std::vector<std::string> args;

@@ -9,6 +9,7 @@
 
 #include "tests/support/ChildProcess.hpp"
 #include "tests/support/Frames.hpp"
+#include "tests/support/Printed.hpp"
 #include "tests/support/Pty.hpp"
 #include "tests/support/TempDir.hpp"
 
@@ -16,6 +17,8 @@ using namespace vz::heatmap;
 
 using namespace std::chrono_literals;
 using testing_support::ChildProcess;
+using testing_support::LastLines;
+using testing_support::PrintedExactly;
 using testing_support::Pty;
 
 namespace {}  // namespace
@@ -24,14 +27,15 @@ TEST(HeatmapOptions, HelpAndVersionOpenNothing) {
     // With no sensor at the default path, a program that tried to open it would fail.
     for (const char* option : {"--help", "-h", "--version"}) {
         ChildProcess heatmap({HEATMAP_PATH, option});
-        EXPECT_EQ(heatmap.ExitCode(5s), 0) << option << ": " << heatmap.Err();
-        EXPECT_EQ(heatmap.Err(), "");
+        EXPECT_EQ(heatmap.ExitCode(5s), 0) << option << ": " << LastLines(heatmap.Err());
+        EXPECT_TRUE(PrintedExactly(heatmap.Err(), ""));
         EXPECT_NE(heatmap.Out().find("heatmap"), std::string::npos) << option;
     }
     ChildProcess help({HEATMAP_PATH, "--help"});
     ASSERT_EQ(help.ExitCode(5s), 0);
     for (const char* option : {"--device PATH=/dev/ttyACM0", "--baud N=460800", "--frames N"}) {
-        EXPECT_NE(help.Out().find(option), std::string::npos) << option << " in\n" << help.Out();
+        EXPECT_NE(help.Out().find(option), std::string::npos) << option << " in\n"
+                                                              << LastLines(help.Out());
     }
 }
 
@@ -69,8 +73,9 @@ TEST(HeatmapOptions, DrawsFromTheDeviceItIsGiven) {
         ASSERT_EQ(pty.Receive(), "@") << "frame " << frame;
         pty.Send(testing_support::KnownReply(frame));
     }
-    EXPECT_EQ(heatmap.ExitCode(5s), 0) << heatmap.Err();
-    EXPECT_EQ(heatmap.Out(), testing_support::KnownDrawing(0) + testing_support::KnownDrawing(1));
+    EXPECT_EQ(heatmap.ExitCode(5s), 0) << LastLines(heatmap.Err());
+    EXPECT_TRUE(PrintedExactly(
+        heatmap.Out(), testing_support::KnownDrawing(0) + testing_support::KnownDrawing(1)));
     EXPECT_EQ(pty.Receive(300), "") << "no request after the last frame";
 }
 
@@ -80,7 +85,7 @@ TEST(HeatmapOptions, ClosedStandardOutputNeverGetsTheDevice) {
     ChildProcess heatmap({HEATMAP_PATH, "-d", pty.slavePath(), "--frames", "1"}, [] { close(1); });
     ASSERT_EQ(pty.Receive(), "@");
     pty.Send(testing_support::KnownReply());
-    EXPECT_EQ(heatmap.ExitCode(5s), 0) << heatmap.Err();
+    EXPECT_EQ(heatmap.ExitCode(5s), 0) << LastLines(heatmap.Err());
     EXPECT_EQ(pty.Receive(300), "") << "the drawing went onto the serial line";
 }
 
@@ -92,8 +97,9 @@ TEST(HeatmapOptions, DeviceThatIsNotATerminalIsRefusedUntouched) {
     for (const std::string& device : {file, fifo, std::string("/dev/null")}) {
         ChildProcess heatmap({HEATMAP_PATH, "-d", device});
         EXPECT_EQ(heatmap.ExitCode(5s), 1) << device;
-        EXPECT_EQ(heatmap.Err(), "heatmap: " + device +
-                                     " is not a serial device (Inappropriate ioctl for device)\n");
+        EXPECT_TRUE(PrintedExactly(
+            heatmap.Err(),
+            "heatmap: " + device + " is not a serial device (Inappropriate ioctl for device)\n"));
     }
     std::ifstream kept(file);
     std::string content((std::istreambuf_iterator<char>(kept)), {});

@@ -23,6 +23,7 @@
 #include "tests/support/ChildProcess.hpp"
 #include "tests/support/DecodedPng.hpp"
 #include "tests/support/Frames.hpp"
+#include "tests/support/Printed.hpp"
 #include "tests/support/Pty.hpp"
 #include "tests/support/Records.hpp"
 #include "tests/support/TempDir.hpp"
@@ -35,6 +36,8 @@ using namespace vz::heatmap;
 
 using namespace std::chrono_literals;
 using testing_support::ChildProcess;
+using testing_support::LastLines;
+using testing_support::PrintedExactly;
 using testing_support::Pty;
 using testing_support::Ran;
 using testing_support::ReadFile;
@@ -74,18 +77,18 @@ bool Exists(const std::string& path) {
 TEST(RecordAndReplay, AReplayDrawsExactlyWhatTheLiveRunDrew) {
     TempDir dir;
     const Ran live = RecordDemo(dir / "demo.rec", 12);
-    ASSERT_EQ(live.status, 0) << live.err;
+    ASSERT_EQ(live.status, 0) << LastLines(live.err);
     ASSERT_EQ(std::count(live.out.begin(), live.out.end(), '\n'), 12 * 24);
     EXPECT_EQ(ReadRecords(dir / "demo.rec").size(), 12u);
     for (const char* program : {HEATMAP_PATH, HEATMAP_DEMO_PATH}) {
         const Ran replay = RunProgram({program, "--replay", dir / "demo.rec", "--speed", "0"});
-        EXPECT_EQ(replay.status, 0) << program << ": " << replay.err;
-        EXPECT_EQ(replay.err, "") << program;
+        EXPECT_EQ(replay.status, 0) << program << ": " << LastLines(replay.err);
+        EXPECT_TRUE(PrintedExactly(replay.err, "")) << program;
         EXPECT_TRUE(replay.out == live.out) << program << ": the drawing differs";
     }
     const Ran some =
         RunProgram({HEATMAP_PATH, "--replay", dir / "demo.rec", "--frames", "5", "--speed", "0"});
-    EXPECT_EQ(some.status, 0) << some.err;
+    EXPECT_EQ(some.status, 0) << LastLines(some.err);
     EXPECT_TRUE(some.out == live.out.substr(0, some.out.size())) << "the first frames";
     EXPECT_EQ(std::count(some.out.begin(), some.out.end(), '\n'), 5 * 24);
 }
@@ -106,20 +109,22 @@ TEST(RecordAndReplay, BinaryRepliesAndABadOneComeBackAsTheyWere) {
     ASSERT_EQ(records.size(), sent.size());
     for (size_t i = 0; i < sent.size(); ++i)
         EXPECT_EQ(records[i].bytes, sent[i]) << "reply " << i << ", bytes after the marker kept";
-    EXPECT_EQ(live.Err(), "heatmap: reading 2 of the frame is not a number: \"\\x00\\n\"\n");
+    EXPECT_TRUE(PrintedExactly(live.Err(),
+                               "heatmap: reading 2 of the frame is not a number: \"\\x00\\n\"\n"));
 
     const Ran replay = RunProgram({HEATMAP_PATH, "--replay", dir / "bin.rec", "--speed", "0"});
     EXPECT_EQ(replay.status, 1);
-    EXPECT_EQ(replay.err, live.Err());
+    EXPECT_TRUE(PrintedExactly(replay.err, live.Err()));
     EXPECT_TRUE(replay.out == live.Out()) << "the drawing differs";
     // "xy" after the marker are the two characters cut: frame 2 is 21 and 22.
-    EXPECT_TRUE(replay.out == testing_support::KnownDrawing(1) + "\u2591\u2591") << replay.out;
+    EXPECT_TRUE(replay.out == testing_support::KnownDrawing(1) + "\u2591\u2591")
+        << LastLines(replay.out);
 }
 
 TEST(RecordAndReplay, ACutRecordingIsReplayedToItsLastWholeRecordThenNamed) {
     TempDir dir;
     const Ran live = RecordDemo(dir / "demo.rec", 3);
-    ASSERT_EQ(live.status, 0) << live.err;
+    ASSERT_EQ(live.status, 0) << LastLines(live.err);
     const std::string file = ReadFile(dir / "demo.rec");
     const std::vector<size_t> offsets = RecordOffsets(file);
     ASSERT_EQ(offsets.size(), 3u);
@@ -132,9 +137,10 @@ TEST(RecordAndReplay, ACutRecordingIsReplayedToItsLastWholeRecordThenNamed) {
     EXPECT_TRUE(replay.out == live.out.substr(0, 2 * frameBytes)) << "the two whole frames";
     const std::string count =
         file.substr(file.find(' ', offsets[2]) + 1, lineEnd - file.find(' ', offsets[2]) - 1);
-    EXPECT_EQ(replay.err, "heatmap: " + dir / "cut.rec" + ": damaged record at byte " +
-                              std::to_string(offsets[2]) + ": the file ends after 100 of its " +
-                              count + " bytes\n");
+    EXPECT_TRUE(
+        PrintedExactly(replay.err, "heatmap: " + dir / "cut.rec" + ": damaged record at byte " +
+                                       std::to_string(offsets[2]) +
+                                       ": the file ends after 100 of its " + count + " bytes\n"));
 }
 
 TEST(RecordAndReplay, AFileThatIsNoRecordingDrawsNothing) {
@@ -142,9 +148,10 @@ TEST(RecordAndReplay, AFileThatIsNoRecordingDrawsNothing) {
     WriteFile(dir / "text", testing_support::KnownReply());
     const Ran replay = RunProgram({HEATMAP_PATH, "--replay", dir / "text"});
     EXPECT_EQ(replay.status, 1);
-    EXPECT_EQ(replay.out, "");
-    EXPECT_EQ(replay.err, "heatmap: " + dir / "text" +
-                              ": not a recording (its first line is not \"tavrel-recording 1\")\n");
+    EXPECT_TRUE(PrintedExactly(replay.out, ""));
+    EXPECT_TRUE(PrintedExactly(
+        replay.err, "heatmap: " + dir / "text" +
+                        ": not a recording (its first line is not \"tavrel-recording 1\")\n"));
 }
 
 TEST(RecordAndReplay, AnExistingFileIsRefusedBeforeTheDeviceIsOpened) {
@@ -155,8 +162,8 @@ TEST(RecordAndReplay, AnExistingFileIsRefusedBeforeTheDeviceIsOpened) {
     const Ran refused =
         RunProgram({HEATMAP_PATH, "-d", pty.slavePath(), "--record", dir / "taken"});
     EXPECT_EQ(refused.status, 2);
-    EXPECT_EQ(refused.err, "heatmap: cannot record to " + dir / "taken" +
-                               ": it exists already (--force replaces it)\n");
+    EXPECT_TRUE(PrintedExactly(refused.err, "heatmap: cannot record to " + dir / "taken" +
+                                                ": it exists already (--force replaces it)\n"));
     EXPECT_EQ(pty.Receive(300), "") << "the device was asked";
     EXPECT_EQ(ReadFile(dir / "taken"), "keep");
 
@@ -164,7 +171,7 @@ TEST(RecordAndReplay, AnExistingFileIsRefusedBeforeTheDeviceIsOpened) {
                          "--frames", "1"});
     ASSERT_EQ(pty.Receive(), "@");
     pty.Send(testing_support::KnownReply());
-    EXPECT_EQ(forced.ExitCode(10s), 0) << forced.Err();
+    EXPECT_EQ(forced.ExitCode(10s), 0) << LastLines(forced.Err());
     const std::vector<Record> records = ReadRecords(dir / "taken");
     ASSERT_EQ(records.size(), 1u);
     EXPECT_EQ(records[0].bytes, testing_support::KnownReply());
@@ -176,8 +183,8 @@ TEST(RecordAndReplay, ARunThatRecordedNothingLeavesNoFileBehind) {
     const std::string missing = dir / "no-such-device";
     for (int run = 1; run <= 2; ++run) {
         const Ran failed = RunProgram({HEATMAP_PATH, "-d", missing, "--record", dir / "r"});
-        EXPECT_EQ(failed.status, 1) << "run " << run << ": " << failed.err;
-        EXPECT_EQ(failed.err.find("cannot record"), std::string::npos) << failed.err;
+        EXPECT_EQ(failed.status, 1) << "run " << run << ": " << LastLines(failed.err);
+        EXPECT_EQ(failed.err.find("cannot record"), std::string::npos) << LastLines(failed.err);
         EXPECT_NE(access((dir / "r").c_str(), F_OK), 0) << "run " << run << " left its file";
     }
 }
@@ -203,7 +210,7 @@ TEST(RecordAndReplay, ARunThatRecordedNothingLeavesWhatWasNoPlainFile) {
         const Ran failed =
             RunProgram({HEATMAP_PATH, "-d", dir / "no-such-device", "--record", node, "--force"});
         close(held);
-        EXPECT_EQ(failed.status, 1) << c.what << ": " << failed.err;
+        EXPECT_EQ(failed.status, 1) << c.what << ": " << LastLines(failed.err);
         struct stat info {};
         EXPECT_EQ(lstat(node.c_str(), &info), 0) << c.what << " was removed";
         EXPECT_EQ(info.st_mode & S_IFMT, c.type) << c.what;
@@ -250,7 +257,7 @@ TEST(RecordAndReplay, ARunEndedBeforeItsFirstReplyLeavesTheFileAsItWas) {
             ASSERT_TRUE(status);
             EXPECT_TRUE(c.signal == 0 ? WIFEXITED(*status) && WEXITSTATUS(*status) == 1
                                       : WIFSIGNALED(*status) && WTERMSIG(*status) == c.signal)
-                << *status << " " << heatmap.Err();
+                << *status << " " << LastLines(heatmap.Err());
             EXPECT_EQ(NamesIn(dir.path()),
                       existing ? std::vector<std::string>{"r"} : std::vector<std::string>{});
             if (existing) {
@@ -272,8 +279,8 @@ TEST(RecordAndReplay, ASecondRunIsRefusedTheFileTheFirstRecordsTo) {
     const Ran refused =
         RunProgram({HEATMAP_PATH, "-d", second.slavePath(), "--record", dir / "r", "--force"});
     EXPECT_EQ(refused.status, 2);
-    EXPECT_EQ(refused.err,
-              "heatmap: cannot record to " + dir / "r" + ": another run is recording to it\n");
+    EXPECT_TRUE(PrintedExactly(refused.err, "heatmap: cannot record to " + dir / "r" +
+                                                ": another run is recording to it\n"));
     EXPECT_EQ(second.Receive(300), "") << "the device was asked";
     first.Send(testing_support::KnownReply(1));
     ASSERT_EQ(first.Receive(), "@");
@@ -299,7 +306,8 @@ TEST(RecordAndReplay, ATerminalIsNeverRecordedTo) {
         const Ran refused =
             RunProgram({HEATMAP_PATH, "-d", device.slavePath(), "--record", c.target, "--force"});
         EXPECT_EQ(refused.status, 2) << c.target;
-        EXPECT_EQ(refused.err, "heatmap: cannot record to " + c.target + ": " + c.reason + "\n");
+        EXPECT_TRUE(PrintedExactly(
+            refused.err, "heatmap: cannot record to " + c.target + ": " + c.reason + "\n"));
         EXPECT_EQ(device.Receive(300), "") << c.target << ": written to the device";
         EXPECT_EQ(other.Receive(0), "") << c.target << ": written to the other terminal";
         struct stat info {};
@@ -345,8 +353,8 @@ TEST(RecordAndReplay, BadKeepOptionsAreUsageErrors) {
         argv.insert(argv.end(), c.args.begin(), c.args.end());
         const Ran run = RunProgram(argv);
         EXPECT_EQ(run.status, 2) << c.message;
-        EXPECT_EQ(run.err, "heatmap: " + c.message + "\n");
-        EXPECT_EQ(run.out, "");
+        EXPECT_TRUE(PrintedExactly(run.err, "heatmap: " + c.message + "\n"));
+        EXPECT_TRUE(PrintedExactly(run.out, ""));
     }
     EXPECT_FALSE(Exists(dir / "f.png"));
 }
@@ -387,19 +395,19 @@ TEST(KeepPrograms, APictureThatCannotBeMadeIsRefusedBeforeTheDeviceIsOpened) {
         }
         const Ran refused = RunProgram(argv);
         if (c.reason == "Read-only file system" && refused.err.find("mount") != std::string::npos) {
-            std::cout << "no read-only mount made here: " << refused.err;
+            std::cout << "no read-only mount made here: " << LastLines(refused.err);
             continue;
         }
         EXPECT_EQ(refused.status, 2) << c.picture;
-        EXPECT_EQ(refused.err,
-                  "heatmap: cannot write the picture " + c.picture + ": " + c.reason + "\n");
+        EXPECT_TRUE(PrintedExactly(refused.err, "heatmap: cannot write the picture " + c.picture +
+                                                    ": " + c.reason + "\n"));
         EXPECT_EQ(pty.Receive(300), "") << c.picture << ": the device was asked";
     }
 }
 
 TEST(KeepPrograms, NumbersOnStandardOutputReplaceTheDrawing) {
     const Ran run = RunProgram({HEATMAP_DEMO_PATH, "--fps", "0", "--frames", "3", "--csv", "-"});
-    ASSERT_EQ(run.status, 0) << run.err;
+    ASSERT_EQ(run.status, 0) << LastLines(run.err);
     std::istringstream lines(run.out);
     std::vector<std::string> all;
     for (std::string line; std::getline(lines, line);)
@@ -435,7 +443,8 @@ TEST(KeepPrograms, TheSnapshotIsWrittenHoweverTheRunEnds) {
         c.end(heatmap, pty);
         const std::optional<int> status = heatmap.WaitForExit(10s);
         ASSERT_TRUE(status) << c.how;
-        EXPECT_TRUE(c.endedSo(*status)) << c.how << ": status " << *status << " " << heatmap.Err();
+        EXPECT_TRUE(c.endedSo(*status))
+            << c.how << ": status " << *status << " " << LastLines(heatmap.Err());
         const auto png = testing_support::DecodePng(ReadFile(dir / "last.png"));
         EXPECT_TRUE(png.ok) << c.how << ": " << png.error;
         EXPECT_EQ(png.height, 24u) << c.how;
@@ -452,7 +461,7 @@ TEST(KeepPrograms, ASignalEndsAReplayWaitingForItsNextRecord) {
     ChildProcess heatmap({HEATMAP_PATH, "--replay", dir / "gap", "--snapshot", dir / "last.png"});
     testing_support::WaitFor(
         [&] { return heatmap.Out().size() >= testing_support::KnownDrawing().size(); }, 5s);
-    ASSERT_EQ(heatmap.Out(), testing_support::KnownDrawing());
+    ASSERT_TRUE(PrintedExactly(heatmap.Out(), testing_support::KnownDrawing()));
     heatmap.Signal(SIGTERM);
     const std::optional<int> status = heatmap.WaitForExit(2s);
     ASSERT_TRUE(status) << "still waiting for the next record after SIGTERM";
@@ -464,7 +473,7 @@ TEST(KeepPrograms, TheSnapshotIsTheLastFrameRecorded) {
     TempDir dir;
     const Ran run = RunProgram({HEATMAP_DEMO_PATH, "--fps", "0", "--frames", "4", "--record",
                                 dir / "r", "--snapshot", dir / "last.png", "--scale", "5"});
-    ASSERT_EQ(run.status, 0) << run.err;
+    ASSERT_EQ(run.status, 0) << LastLines(run.err);
     const std::vector<Record> records = ReadRecords(dir / "r");
     ASSERT_EQ(records.size(), 4u);
     const std::vector<float> last = ParseReply(records[3].bytes);

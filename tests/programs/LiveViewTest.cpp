@@ -20,6 +20,7 @@
 #include "tests/support/DecodedPng.hpp"
 #include "tests/support/Frames.hpp"
 #include "tests/support/PaneCells.hpp"
+#include "tests/support/Printed.hpp"
 #include "tests/support/Pty.hpp"
 #include "tests/support/TempDir.hpp"
 #include "tests/support/Tmux.hpp"
@@ -374,6 +375,7 @@ struct Placement {
 
 // The pixel (x, y) of a picture as --snapshot would paint it; the live view must agree.
 using PixelOf = std::function<std::optional<Rgb>(size_t x, size_t y)>;
+using testing_support::LastLines;
 
 // The known frame as drawn in width x height pixels, by the nearest neighbour: each pixel the
 // palette colour of the reading under its centre.
@@ -579,7 +581,7 @@ TEST_F(LivePicture, SmoothPixelsAreTheSmoothSnapshotsPixels) {
     KnownDevice other;
     ChildProcess snapshot({HEATMAP_PATH, "-d", other.path(), "--frames", "1", "--snapshot",
                            dir / "frame.png", "--smooth", "--width", "101"});
-    ASSERT_EQ(snapshot.ExitCode(20s), 0) << snapshot.Err();
+    ASSERT_EQ(snapshot.ExitCode(20s), 0) << LastLines(snapshot.Err());
     const testing_support::DecodedPng png =
         testing_support::DecodePng(testing_support::ReadFile(dir / "frame.png"));
     ASSERT_TRUE(png.ok) << png.error;

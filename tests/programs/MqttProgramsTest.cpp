@@ -16,6 +16,7 @@
 #include "tests/support/FrameJsonFields.hpp"
 #include "tests/support/Frames.hpp"
 #include "tests/support/Mosquitto.hpp"
+#include "tests/support/Printed.hpp"
 #include "tests/support/Pty.hpp"
 #include "tests/support/Wait.hpp"
 #include "viewer/frame/Palette.hpp"
@@ -34,6 +35,8 @@ using testing_support::WaitFor;
 using Clock = std::chrono::steady_clock;
 
 using testing_support::DigitsReply;
+using testing_support::LastLines;
+using testing_support::PrintedExactly;
 
 namespace {
 
@@ -55,12 +58,12 @@ size_t LinesHolding(const std::string& text, const std::string& part) {
     return count;
 }
 
-// The drawings of scrolled frames, 24 lines each.
-std::vector<std::string> DrawingsIn(const std::string& out) {
+// The drawings of scrolled frames, rows lines each.
+std::vector<std::string> DrawingsIn(const std::string& out, size_t rows = 24) {
     std::vector<std::string> drawings;
     size_t start = 0, lines = 0;
     for (size_t at = 0; at < out.size(); ++at) {
-        if (out[at] != '\n' || ++lines % 24 != 0) continue;
+        if (out[at] != '\n' || ++lines % rows != 0) continue;
         drawings.push_back(out.substr(start, at + 1 - start));
         start = at + 1;
     }
@@ -155,13 +158,13 @@ TEST(MqttPublish, FramesInOrderAsSentThenStateImageAndAvailabilityRetained) {
         Heatmap(pty.slavePath(), broker,
                 {"--topic", "t/one", "--frames", "5", "--publish-image-every", "3600"}));
     for (int frame = 0; frame < 5; ++frame) {
-        ASSERT_EQ(pty.Receive(), "@") << "frame " << frame << ": " << heatmap.Err();
+        ASSERT_EQ(pty.Receive(), "@") << "frame " << frame << ": " << LastLines(heatmap.Err());
         pty.Send(DigitsReply(frame));
         // One at a time, so that none is dropped for being too quick.
         ASSERT_TRUE(seen.WaitForMessages("t/one/frame", frame + 1, 10s)) << frame;
     }
-    ASSERT_EQ(heatmap.ExitCode(10s), 0) << heatmap.Err();
-    EXPECT_EQ(heatmap.Err(), ConnectedLine(broker));
+    ASSERT_EQ(heatmap.ExitCode(10s), 0) << LastLines(heatmap.Err());
+    EXPECT_TRUE(PrintedExactly(heatmap.Err(), ConnectedLine(broker)));
     ASSERT_TRUE(seen.WaitForMessages("t/one/availability", 2, 10s));
     EXPECT_EQ(seen.PayloadsOn("t/one/availability"),
               (std::vector<std::string>{"online", "offline"}));
@@ -190,7 +193,7 @@ TEST(MqttPublish, AKilledPublisherReadsAsOffline) {
     PtySensor sensor;
     ChildProcess heatmap(Heatmap(sensor.path(), broker, {"--topic", "t/kill"}));
     ASSERT_TRUE(WaitFor([&] { return heatmap.Err() == ConnectedLine(broker); }, 10s))
-        << heatmap.Err();
+        << LastLines(heatmap.Err());
     EXPECT_EQ(RetainedPayload(broker, "t/kill/availability"), "online");
     heatmap.Kill();
     bool retained = false;
@@ -206,7 +209,7 @@ TEST(MqttPublish, DiscoveryMakesOneDeviceOfRetainedConfigs) {
     PtySensor sensor;
     ChildProcess heatmap(
         Heatmap(sensor.path(), broker, {"--topic", "t/ha", "--ha-discovery", "--frames", "3"}));
-    ASSERT_EQ(heatmap.ExitCode(20s), 0) << heatmap.Err();
+    ASSERT_EQ(heatmap.ExitCode(20s), 0) << LastLines(heatmap.Err());
     // A client that comes later gets them: they are retained.
     Subscriber later(broker, "homeassistant/#");
     ASSERT_TRUE(later.WaitForMessages("homeassistant/image/t_ha/image/config", 1, 10s));
@@ -248,7 +251,7 @@ TEST(MqttPublish, ABrokerThatGoesAwayNeverHoldsUpTheSensorAndIsBackWithinTheBack
     broker.Stop();
     const std::string lost = "heatmap: broker 127.0.0.1:" + std::to_string(broker.port()) + ": ";
     ASSERT_TRUE(WaitFor([&] { return LinesHolding(heatmap.Err(), "; retrying\n") == 1; }, 10s))
-        << heatmap.Err();
+        << LastLines(heatmap.Err());
     const auto lostAt = Clock::now();
     // The sensor's pace goes on: frames are asked for and drawn as before, also through the
     // retries 1 and 3 s after the loss, which say their new reason once.
@@ -262,7 +265,7 @@ TEST(MqttPublish, ABrokerThatGoesAwayNeverHoldsUpTheSensorAndIsBackWithinTheBack
     Subscriber after(broker, "t/away/frame");
     // The next retry comes 4 s after the one before at most.
     ASSERT_TRUE(WaitFor([&] { return LinesHolding(heatmap.Err(), ": connected\n") == 2; }, 20s))
-        << heatmap.Err();
+        << LastLines(heatmap.Err());
     EXPECT_LT(Clock::now() - back, 5s);
     EXPECT_TRUE(after.WaitForMessages("t/away/frame", 3, 10s));
     const std::string err = heatmap.Err();
@@ -281,11 +284,11 @@ TEST(MqttPublish, ABrokerAwayAtTheStartIsRetriedWhileTheSensorIsDrawn) {
     ChildProcess heatmap(Heatmap(sensor.path(), broker, {"--topic", "t/late"}));
     const std::string away = "heatmap: broker 127.0.0.1:" + std::to_string(broker.port()) +
                              ": connection refused; retrying\n";
-    ASSERT_TRUE(WaitFor([&] { return heatmap.Err() == away; }, 10s)) << heatmap.Err();
+    ASSERT_TRUE(WaitFor([&] { return heatmap.Err() == away; }, 10s)) << LastLines(heatmap.Err());
     EXPECT_TRUE(WaitFor([&] { return sensor.answered() >= 20; }, 10s));
     ASSERT_TRUE(broker.Start());
     EXPECT_TRUE(WaitFor([&] { return heatmap.Err() == away + ConnectedLine(broker); }, 10s))
-        << heatmap.Err();
+        << LastLines(heatmap.Err());
     EXPECT_EQ(RetainedPayload(broker, "t/late/availability"), "online");
 }
 
@@ -312,7 +315,7 @@ TEST(MqttPublish, GoesWithTheDemoAndAReplay) {
         Subscriber seen(broker, c.topic + "/frame");
         ASSERT_TRUE(seen.Ready(c.topic));
         ChildProcess program(c.argv);
-        EXPECT_EQ(program.ExitCode(20s), 0) << c.topic << ": " << program.Err();
+        EXPECT_EQ(program.ExitCode(20s), 0) << c.topic << ": " << LastLines(program.Err());
         EXPECT_TRUE(seen.WaitForMessages(c.topic + "/frame", 2, 10s)) << c.topic;
         EXPECT_EQ(RetainedPayload(broker, c.topic + "/availability"), "offline") << c.topic;
     }
@@ -330,7 +333,7 @@ TEST(MqttPublish, WithTheDetectorFramesAndStateCarryThePeople) {
     ChildProcess heatmap({HEATMAP_PATH, "--replay", std::string(TESTS_DATA_DIR) + "/people-2.rec",
                           "--speed", "16", "--frames", "200", "--detect", "--quiet", "--publish",
                           broker.Url(), "--topic", "t/people", "--ha-discovery"});
-    ASSERT_EQ(heatmap.ExitCode(30s), 0) << heatmap.Err();
+    ASSERT_EQ(heatmap.ExitCode(30s), 0) << LastLines(heatmap.Err());
     ASSERT_TRUE(seen.WaitForMessages("t/people/availability", 2, 10s));
     size_t withTwo = 0;
     for (const std::string& payload : seen.PayloadsOn("t/people/frame")) {
@@ -379,13 +382,14 @@ void ExpectRefusedOrConnected(const std::string& how, const std::vector<std::str
     ChildProcess heatmap(argv, inChild);
     if (!refused) {
         EXPECT_TRUE(WaitFor([&] { return heatmap.Err() == line; }, 20s))
-            << how << ": " << heatmap.Err();
+            << how << ": " << LastLines(heatmap.Err());
         return;
     }
     EXPECT_EQ(heatmap.ExitCode(20s), 1) << how;
-    EXPECT_EQ(LinesHolding(heatmap.Err(), "\n"), 1u) << how << ": " << heatmap.Err();
-    EXPECT_NE(heatmap.Err().find(line), std::string::npos) << how << ": " << heatmap.Err();
-    EXPECT_EQ(heatmap.Out(), "") << how;
+    EXPECT_EQ(LinesHolding(heatmap.Err(), "\n"), 1u) << how << ": " << LastLines(heatmap.Err());
+    EXPECT_NE(heatmap.Err().find(line), std::string::npos)
+        << how << ": " << LastLines(heatmap.Err());
+    EXPECT_TRUE(PrintedExactly(heatmap.Out(), "")) << how;
 }
 
 }  // namespace
@@ -446,7 +450,7 @@ TEST_F(CredentialBrokers, TheRightOnesConnect) {
                                   sensor.path(), "--publish", passwords.Url(), "--mqtt-user",
                                   "viewer"});
     EXPECT_TRUE(WaitFor([&] { return fromEnvironment.Err() == ConnectedLine(passwords); }, 20s))
-        << fromEnvironment.Err();
+        << LastLines(fromEnvironment.Err());
 }
 
 // With Debian's hosts file localhost is ::1 first, where these brokers do not listen: each of
@@ -484,37 +488,47 @@ TEST_F(CredentialBrokers, EveryAddressOfTheNameIsTriedInTurn) {
         ExpectRefusedOrConnected(c.how, c.args, c.refused, c.line, hosts.InChild());
 }
 
+// As the publisher drew them: a turned one's 32 rows of 24 too.
 TEST(MqttSubscribe, DrawsExactlyWhatThePublisherDrewAndSkipsWhatIsNoFrame) {
-    Mosquitto broker;
-    ASSERT_TRUE(broker.running());
-    ChildProcess viewer({HEATMAP_PATH, "--subscribe", broker.Url() + "/t/sub", "--frames", "4"});
-    ASSERT_TRUE(WaitFor([&] { return viewer.Err() == ConnectedLine(broker); }, 10s))
-        << viewer.Err();
-    // Until the viewer's subscription is surely in place, nothing it misses matters: frames
-    // are compared from its first one on.
-    ASSERT_TRUE(testing_support::PublishWithClient(broker, "t/sub/frame", "not a frame"));
-    // At about 20 frames a second, as a sensor would, so that none need be dropped.
-    PtySensor sensor(KnownReply, 50ms);
-    ChildProcess publisher(Heatmap(sensor.path(), broker, {"--topic", "t/sub"}));
-    ASSERT_EQ(viewer.ExitCode(30s), 0) << viewer.Err();
-    const std::vector<std::string> drawn = DrawingsIn(viewer.Out());
-    ASSERT_EQ(drawn.size(), 4u) << viewer.Out();
-    // Each frame as the publisher drew it, in order (a frame dropped on the way under load
-    // would be left out, never changed).
-    EXPECT_TRUE(WaitFor(
-        [&] {
-            const std::vector<std::string> published = DrawingsIn(publisher.Out());
-            auto at = published.begin();
-            for (const std::string& frame : drawn) {
-                at = std::find(at, published.end(), frame);
-                if (at == published.end()) return false;
-                ++at;
-            }
-            return true;
-        },
-        10s))
-        << "drawn by the subscriber:\n"
-        << viewer.Out();
+    struct Case {
+        std::vector<std::string> turn;
+        size_t rows;
+    };
+    for (const Case& c : {Case{{}, 24}, Case{{"--rotate", "90"}, 32}}) {
+        Mosquitto broker;
+        ASSERT_TRUE(broker.running());
+        ChildProcess viewer(
+            {HEATMAP_PATH, "--subscribe", broker.Url() + "/t/sub", "--frames", "4"});
+        ASSERT_TRUE(WaitFor([&] { return viewer.Err() == ConnectedLine(broker); }, 10s))
+            << LastLines(viewer.Err());
+        // Until the viewer's subscription is surely in place, nothing it misses matters:
+        // frames are compared from its first one on.
+        ASSERT_TRUE(testing_support::PublishWithClient(broker, "t/sub/frame", "not a frame"));
+        // At about 20 frames a second, as a sensor would, so that none need be dropped.
+        PtySensor sensor(KnownReply, 50ms);
+        std::vector<std::string> args = {"--topic", "t/sub"};
+        args.insert(args.end(), c.turn.begin(), c.turn.end());
+        ChildProcess publisher(Heatmap(sensor.path(), broker, args));
+        ASSERT_EQ(viewer.ExitCode(30s), 0) << LastLines(viewer.Err());
+        const std::vector<std::string> drawn = DrawingsIn(viewer.Out(), c.rows);
+        ASSERT_EQ(drawn.size(), 4u) << c.rows << " rows:\n" << LastLines(viewer.Out());
+        // Each frame as the publisher drew it, in order (a frame dropped on the way under
+        // load would be left out, never changed).
+        EXPECT_TRUE(WaitFor(
+            [&] {
+                const std::vector<std::string> published = DrawingsIn(publisher.Out(), c.rows);
+                auto at = published.begin();
+                for (const std::string& frame : drawn) {
+                    at = std::find(at, published.end(), frame);
+                    if (at == published.end()) return false;
+                    ++at;
+                }
+                return true;
+            },
+            10s))
+            << c.rows << " rows, drawn by the subscriber:\n"
+            << LastLines(viewer.Out());
+    }
 }
 
 TEST(MqttOptions, BadBrokerOptionsAreUsageErrors) {
@@ -537,6 +551,11 @@ TEST(MqttOptions, BadBrokerOptionsAreUsageErrors) {
          "--topic: every level of a topic needs a name (no empty level, no leading or trailing "
          "/): \"a//b\""},
         {{"--topic", "a"}, "--topic requires --publish"},
+        {{"--subscribe", "mqtt://h/t", "--max-fps", "0"},
+         "--max-fps wants a number from 0.01 to 10000, not '0'"},
+        {{"--subscribe", "mqtt://h/t", "--max-fps", "fast"},
+         "--max-fps wants a number from 0.01 to 10000, not 'fast'"},
+        {{"--max-fps", "5"}, "--max-fps requires --subscribe or --fleet"},
         {{"--ha-discovery"}, "--ha-discovery requires --publish"},
         {{"--mqtt-user", "u"}, "the --mqtt- options want --publish or --subscribe"},
         {{"--publish", "mqtt://h", "--mqtt-cafile", "ca"},

@@ -27,6 +27,7 @@
 #include "tests/support/FrameJsonFields.hpp"
 #include "tests/support/Frames.hpp"
 #include "tests/support/FreePort.hpp"
+#include "tests/support/Printed.hpp"
 #include "tests/support/ProcessUsage.hpp"
 #include "tests/support/Pty.hpp"
 #include "tests/support/Wait.hpp"
@@ -47,6 +48,8 @@ using testing_support::WaitFor;
 using Clock = std::chrono::steady_clock;
 
 using testing_support::DigitsReply;
+using testing_support::LastLines;
+using testing_support::PrintedExactly;
 
 namespace {
 
@@ -207,9 +210,10 @@ TEST(Serve, SaysWhereAndRefusesBadAddresses) {
          {"0", "65536", "x", "127.0.0.1:0", "localhost:8080", "1.2.3:80", "[::1]", "::1:8080"}) {
         ChildProcess bad({HEATMAP_PATH, "--serve", value});
         EXPECT_EQ(bad.ExitCode(5s), 2) << value;
-        EXPECT_EQ(bad.Err(), std::string("heatmap: --serve wants PORT or ADDR:PORT (an IP "
-                                         "address, a port from 1 to 65535), not '") +
-                                 value + "' (try --help)\n");
+        EXPECT_TRUE(
+            PrintedExactly(bad.Err(), std::string("heatmap: --serve wants PORT or ADDR:PORT (an IP "
+                                                  "address, a port from 1 to 65535), not '") +
+                                          value + "' (try --help)\n"));
     }
     ChildProcess demo({HEATMAP_DEMO_PATH, "--help"});
     ASSERT_EQ(demo.ExitCode(5s), 0);
@@ -230,7 +234,8 @@ TEST(Serve, PortInUseIsAFailureBeforeTheDeviceIsTouched) {
     Pty pty;
     ChildProcess heatmap({HEATMAP_PATH, "-d", pty.slavePath(), "--serve", where});
     EXPECT_EQ(heatmap.ExitCode(5s), 1);
-    EXPECT_EQ(heatmap.Err(), "heatmap: cannot serve on " + where + ": Address already in use\n");
+    EXPECT_TRUE(PrintedExactly(heatmap.Err(),
+                               "heatmap: cannot serve on " + where + ": Address already in use\n"));
     EXPECT_EQ(pty.Receive(300), "") << "a request went out";
     close(taken);
 }
@@ -522,7 +527,7 @@ TEST(Serve, ClosedOutputStillEndsTheProgramAsBefore) {
     ChildProcess plain({HEATMAP_PATH, "-d", pty.slavePath()}, closedOutput);
     ASSERT_EQ(pty.Receive(), "@");
     pty.Send(KnownReply());
-    EXPECT_TRUE(endsBySigpipe(plain)) << "without --serve: " << plain.Err();
+    EXPECT_TRUE(endsBySigpipe(plain)) << "without --serve: " << LastLines(plain.Err());
     ServingHeatmap serving({}, closedOutput);
     ASSERT_TRUE(serving.serving()) << serving.process().Err();
     serving.Answer(KnownReply());
@@ -851,7 +856,7 @@ TEST(Serve, EveryAddressIsNamedAsTheURLsToOpen) {
     ChildProcess heatmap({HEATMAP_PATH, "-d", pty.slavePath(), "--serve", "0.0.0.0:" + port},
                          aloneWithLoopback);
     WaitFor([&] { return heatmap.Err().find('\n') != std::string::npos; }, 10s);
-    if (heatmap.Err().rfind("child: failed to", 0) == 0) GTEST_SKIP() << heatmap.Err();
-    EXPECT_EQ(heatmap.Err(),
-              "serving http://127.0.0.1:" + port + "/ (every IPv4 address of this machine)\n");
+    if (heatmap.Err().rfind("child: failed to", 0) == 0) GTEST_SKIP() << LastLines(heatmap.Err());
+    EXPECT_TRUE(PrintedExactly(heatmap.Err(), "serving http://127.0.0.1:" + port +
+                                                  "/ (every IPv4 address of this machine)\n"));
 }

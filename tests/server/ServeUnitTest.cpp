@@ -21,6 +21,7 @@
 #include "server/http/HostCheck.hpp"
 #include "server/http/ServeAddress.hpp"
 #include "tests/support/FrameJsonFields.hpp"
+#include "tests/support/Wait.hpp"
 #include "viewer/frame/FrameStats.hpp"
 #include "viewer/frame/Palette.hpp"
 #include "viewer/keep/FrameJson.hpp"
@@ -242,10 +243,7 @@ public:
         ends_[1] = -1;
     }
     bool Served(std::chrono::milliseconds limit) {
-        const auto deadline = std::chrono::steady_clock::now() + limit;
-        while (!served_ && std::chrono::steady_clock::now() < deadline)
-            std::this_thread::sleep_for(5ms);
-        return served_;
+        return testing_support::WaitFor([this] { return served_.load(); }, limit);
     }
     uint64_t lost() const { return lost_; }
 

@@ -13,11 +13,14 @@
 #include "sim/PeoplePlan.hpp"
 #include "sim/PeopleScene.hpp"
 #include "tests/support/ChildProcess.hpp"
+#include "tests/support/Printed.hpp"
 #include "tests/support/TempDir.hpp"
 
 using namespace vz::heatmap;
 using namespace std::chrono_literals;
 using testing_support::ChildProcess;
+using testing_support::LastLines;
+using testing_support::PrintedExactly;
 
 namespace {
 
@@ -78,7 +81,7 @@ TEST(HeatmapSim, PeopleComeWithTheirTruth) {
     const std::string slave = sim.Out().substr(0, sim.Out().find('\n'));
     std::ostringstream out;
     RunViewer(slave, out, 60);
-    EXPECT_EQ(sim.ExitCode(5s), 0) << sim.Err();
+    EXPECT_EQ(sim.ExitCode(5s), 0) << LastLines(sim.Err());
     std::ifstream in(truthPath);
     std::string line;
     ASSERT_TRUE(std::getline(in, line));
@@ -99,7 +102,7 @@ TEST(HeatmapSim, ASceneThatServedNothingLeavesTheOldTruth) {
     ChildProcess sim({HEATMAP_SIM_PATH, "--people", "1", "--truth", truthPath});
     ASSERT_TRUE(sim.WaitForLines(1, 5s));
     sim.Signal(SIGTERM);
-    EXPECT_EQ(sim.ExitCode(5s), 0) << sim.Err();
+    EXPECT_EQ(sim.ExitCode(5s), 0) << LastLines(sim.Err());
     EXPECT_EQ(testing_support::ReadFile(truthPath), "frame,people\n1,3\n");
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()),
                             std::filesystem::directory_iterator()),
@@ -135,7 +138,7 @@ TEST(HeatmapSim, PathsPlayTheirPeopleAtTheirPaceWithTheirTruth) {
     ASSERT_TRUE(sim.WaitForLines(1, 5s));
     std::ostringstream out;
     RunViewer(sim.Out().substr(0, sim.Out().find('\n')), out, 20);
-    EXPECT_EQ(sim.ExitCode(5s), 0) << sim.Err();
+    EXPECT_EQ(sim.ExitCode(5s), 0) << LastLines(sim.Err());
     const std::vector<std::string> lines = TruthLines(truth);
     ASSERT_EQ(lines.size(), 21u);
     EXPECT_EQ(lines[0], "frame,people");
@@ -185,6 +188,6 @@ TEST(HeatmapSim, RefusesPathsItCannotPlay) {
         argv.insert(argv.end(), c.args.begin(), c.args.end());
         const testing_support::Ran ran = testing_support::RunProgram(argv, 5s);
         EXPECT_EQ(ran.status, c.status) << c.args[0];
-        EXPECT_EQ(ran.err, c.error);
+        EXPECT_TRUE(PrintedExactly(ran.err, c.error));
     }
 }

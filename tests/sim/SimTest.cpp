@@ -14,6 +14,7 @@
 #include "app/Viewer.hpp"
 #include "sim/Scene.hpp"
 #include "tests/support/ChildProcess.hpp"
+#include "tests/support/Printed.hpp"
 #include "tests/support/RawSlave.hpp"
 #include "tests/support/TempDir.hpp"
 #include "viewer/loop/RunFrames.hpp"
@@ -25,7 +26,9 @@ using namespace vz::heatmap;
 
 using namespace std::chrono_literals;
 using testing_support::ChildProcess;
+using testing_support::LastLines;
 using testing_support::OpenRawSlave;
+using testing_support::PrintedExactly;
 using testing_support::SendAll;
 
 namespace {
@@ -101,7 +104,7 @@ TEST(Scene, TheBlobMoves) {
 
 TEST(HeatmapDemo, DrawsTheRequestedFramesAndExits) {
     ChildProcess demo({HEATMAP_DEMO_PATH, "--frames", "3"});
-    ASSERT_EQ(demo.ExitCode(10s), 0) << demo.Err();
+    ASSERT_EQ(demo.ExitCode(10s), 0) << LastLines(demo.Err());
     std::istringstream lines(demo.Out());
     int count = 0;
     const std::set<std::string> glyphs = {" ", "\u2591", "\u2592", "\u2593", "\u2588"};
@@ -129,7 +132,7 @@ TEST(SimPrograms, BadOptionIsOneLineAndStatusTwo) {
         EXPECT_EQ(program.ExitCode(5s), 2) << command[1];
         const std::string err = program.Err();
         EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
-        EXPECT_EQ(program.Out(), "");
+        EXPECT_TRUE(PrintedExactly(program.Out(), ""));
     }
 }
 
@@ -141,7 +144,7 @@ TEST(HeatmapSim, ServesFramesToAPortThenExits) {
     RunViewer(slave, out, 2);
     const std::string drawn = out.str();
     EXPECT_EQ(std::count(drawn.begin(), drawn.end(), '\n'), 48);
-    EXPECT_EQ(sim.ExitCode(5s), 0) << sim.Err();
+    EXPECT_EQ(sim.ExitCode(5s), 0) << LastLines(sim.Err());
 }
 
 TEST(HeatmapSim, LinkIsMadeAndRemovedOnSignal) {
@@ -155,7 +158,7 @@ TEST(HeatmapSim, LinkIsMadeAndRemovedOnSignal) {
         ASSERT_GT(readlink(link.c_str(), target, sizeof target - 1), 0);
         EXPECT_EQ(target, slave);
         sim.Signal(signal);
-        EXPECT_TRUE(EndedAsAsked(sim, signal)) << sim.Err();
+        EXPECT_TRUE(EndedAsAsked(sim, signal)) << LastLines(sim.Err());
         EXPECT_FALSE(IsLink(link)) << "signal " << signal;
     }
 }
@@ -167,7 +170,7 @@ TEST(HeatmapSim, RefusesToReplaceAnExistingPath) {
     ChildProcess sim({HEATMAP_SIM_PATH, "--link", taken});
     EXPECT_EQ(sim.ExitCode(5s), 1);
     EXPECT_NE(sim.Err().find("cannot make the link " + taken + ": File exists"), std::string::npos)
-        << sim.Err();
+        << LastLines(sim.Err());
     std::ifstream kept(taken);
     std::string content;
     kept >> content;
@@ -200,8 +203,8 @@ TEST(HeatmapSim, SignalEndsItWhereverItWaits) {
             SendAll(slave.get(), c.requests);
             ASSERT_TRUE(ReplyWaiting(slave.get(), 5s));
             sim.Signal(signal);
-            EXPECT_TRUE(EndedAsAsked(sim, signal, 2s)) << sim.Err();
-            EXPECT_EQ(sim.Err(), "");
+            EXPECT_TRUE(EndedAsAsked(sim, signal, 2s)) << LastLines(sim.Err());
+            EXPECT_TRUE(PrintedExactly(sim.Err(), ""));
             EXPECT_FALSE(IsLink(link));
             unlink(link.c_str());  // left by a failed run, it would fail the next one
         }
@@ -223,7 +226,7 @@ TEST(HeatmapSim, ClosedOutputEndsItWithOneLineAndNoLink) {
         close(ends[1]);
     });
     EXPECT_EQ(sim.ExitCode(5s), 1);
-    EXPECT_EQ(sim.Err(),
-              "heatmap-sim: cannot write the slave's path to standard output: Broken pipe\n");
+    EXPECT_TRUE(PrintedExactly(
+        sim.Err(), "heatmap-sim: cannot write the slave's path to standard output: Broken pipe\n"));
     EXPECT_FALSE(IsLink(link));
 }

@@ -13,6 +13,7 @@
 #include "tests/support/IoctlRecorder.hpp"
 #include "tests/support/Pty.hpp"
 #include "tests/support/SignalStorm.hpp"
+#include "tests/support/Wait.hpp"
 
 using namespace vz::heatmap;
 
@@ -74,10 +75,8 @@ protected:
     }
     void TearDown() override { ResetIoctls(); }
     void WaitForWaiting(int32_t count) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-        while (port.Available() < count && std::chrono::steady_clock::now() < deadline) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
+        testing_support::WaitFor([&] { return port.Available() >= count; },
+                                 std::chrono::seconds(5));
         ASSERT_EQ(port.Available(), count);
     }
     Pty pty;

@@ -9,6 +9,7 @@
 #include <Tavrel/SerialPort.hpp>
 #include "tests/support/Expect.hpp"
 #include "tests/support/Pty.hpp"
+#include "tests/support/Wait.hpp"
 
 using namespace vz::heatmap;
 
@@ -44,10 +45,8 @@ protected:
     }
     // The master's bytes reach the slave asynchronously; wait until all have arrived.
     void WaitForWaiting(int32_t count) {
-        const auto deadline = Clock::now() + std::chrono::seconds(5);
-        while (port.Available() < count && Clock::now() < deadline) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
+        testing_support::WaitFor([&] { return port.Available() >= count; },
+                                 std::chrono::seconds(5));
         ASSERT_EQ(port.Available(), count);
     }
     std::string ReadMaster(size_t count) {

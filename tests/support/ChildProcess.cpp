@@ -13,6 +13,9 @@
 #include <cstring>
 #include <stdexcept>
 
+#include "tests/support/Printed.hpp"
+#include "tests/support/Wait.hpp"
+
 using namespace vz::heatmap;
 
 namespace testing_support {
@@ -110,13 +113,12 @@ std::string ChildProcess::Err() {
 }
 
 bool ChildProcess::WaitForLines(size_t count, std::chrono::milliseconds limit) {
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    while (std::chrono::steady_clock::now() < deadline) {
-        const std::string out = Out();
-        if (static_cast<size_t>(std::count(out.begin(), out.end(), '\n')) >= count) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    return false;
+    return WaitFor(
+        [&] {
+            const std::string out = Out();
+            return static_cast<size_t>(std::count(out.begin(), out.end(), '\n')) >= count;
+        },
+        limit);
 }
 
 std::optional<int> ChildProcess::WaitForExit(std::chrono::milliseconds limit) {
@@ -171,8 +173,8 @@ void ExpectUsageError(const std::vector<std::string>& program, const std::string
     for (size_t i = 1; i < program.size(); ++i)
         args += " " + program[i];
     EXPECT_EQ(ran.status, 2) << args;
-    EXPECT_EQ(ran.err, "heatmap: " + message + " (try --help)\n");
-    EXPECT_EQ(ran.out, "");
+    EXPECT_TRUE(PrintedExactly(ran.err, "heatmap: " + message + " (try --help)\n"));
+    EXPECT_TRUE(PrintedExactly(ran.out, ""));
 }
 
 }  // namespace testing_support

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "tests/support/ChildProcess.hpp"
+#include "tests/support/Wait.hpp"
 
 namespace testing_support {
 
@@ -85,14 +86,14 @@ public:
     }
     // Waits until some line of the screen matches; false at the deadline.
     bool WaitFor(const std::regex& line, std::chrono::milliseconds limit = 10s) {
-        const auto deadline = std::chrono::steady_clock::now() + limit;
-        while (std::chrono::steady_clock::now() < deadline) {
-            for (const std::string& shown : Screen()) {
-                if (std::regex_search(shown, line)) return true;
-            }
-            std::this_thread::sleep_for(20ms);
-        }
-        return false;
+        return testing_support::WaitFor(
+            [&] {
+                for (const std::string& shown : Screen()) {
+                    if (std::regex_search(shown, line)) return true;
+                }
+                return false;
+            },
+            limit);
     }
 
     bool started = false;

@@ -22,15 +22,14 @@ struct Grid {
     float at(size_t row, size_t column) const { return cells[row * columns + column]; }
 };
 
-// The rows and the columns of the picture of a grid of size as drawn: its own, or (at 90 and
+// The rows and the columns of the picture as drawn: the sensor's (or shape's), or (at 90 and
 // 270) the other way round.
-size_t DrawnRows(Rotation rotation, GridSize size = kSensor.grid);
-size_t DrawnColumns(Rotation rotation, GridSize size = kSensor.grid);
+size_t DrawnRows(Rotation rotation, const GridShape& shape = kSensor.grid);
+size_t DrawnColumns(Rotation rotation, const GridShape& shape = kSensor.grid);
 
-// The first readings as a grid of size (the frame's, the sensor's by default), flipped, then
-// rotated.
+// The first readings as the sensor's grid (or as shape gives them), flipped, then rotated.
 Grid Arrange(const std::vector<float>& readings, Flip flip, Rotation rotation,
-             GridSize size = kSensor.grid);
+             const GridShape& shape = kSensor.grid);
 
 // The next state of the mirror key: none, h, v, hv, and round again.
 Flip NextFlip(Flip flip);

@@ -1,5 +1,7 @@
 #include "viewer/frame/RateMeter.hpp"
 
+#include <algorithm>
+
 namespace vz::heatmap {
 
 namespace {
@@ -21,6 +23,19 @@ double RateMeter::PerSecond() const {
     const std::chrono::duration<double> span = times_.back() - times_.front();
     if (span.count() <= 0) return 0;
     return static_cast<double>(times_.size() - 1) / span.count();
+}
+
+double RateMeter::PerSecondAt(Clock::time_point now) const {
+    const double steady = PerSecond();
+    if (steady <= 0) return 0;
+    const std::chrono::duration<double> quiet = now - times_.back();
+    if (quiet.count() * steady <= 2) return steady;  // two intervals late is not yet a stop
+    const auto first = std::find_if(times_.begin(), times_.end(),
+                                    [now](Clock::time_point when) { return now - when < kWindow; });
+    const auto kept = std::distance(first, times_.end());
+    if (kept < 2) return 0;
+    const std::chrono::duration<double> span = now - *first;
+    return static_cast<double>(kept - 1) / span.count();
 }
 
 }  // namespace vz::heatmap

@@ -13,6 +13,9 @@ public:
     void Add(Clock::time_point when);
     // 0 until two events are known.
     double PerSecond() const;
+    // The rate as it stands at now: PerSecond while events keep their pace; falling once they
+    // stop, to 0 when fewer than two are left within the last two seconds.
+    double PerSecondAt(Clock::time_point now) const;
 
 private:
     std::deque<Clock::time_point> times_;

@@ -73,7 +73,8 @@ size_t SequenceEnd(const std::string& typed, size_t at) {
 }
 
 void MoveBy(ViewState& state, int down, int across) {
-    MoveCursor(state.cursor, down, across, DrawnRows(state.rotation), DrawnColumns(state.rotation));
+    MoveCursor(state.cursor, down, across, DrawnRows(state.rotation, state.shape),
+               DrawnColumns(state.rotation, state.shape));
 }
 
 // The keys that steer the cursor.
@@ -132,7 +133,8 @@ void Apply(Key key, ViewState& state) {
             break;
         case Key::ROTATE:
             state.rotation = NextRotation(state.rotation);
-            KeepCursorWithin(state.cursor, DrawnRows(state.rotation), DrawnColumns(state.rotation));
+            KeepCursorWithin(state.cursor, DrawnRows(state.rotation, state.shape),
+                             DrawnColumns(state.rotation, state.shape));
             break;
         case Key::SNAPSHOT:
             state.snapshotAsked = true;

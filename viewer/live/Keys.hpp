@@ -44,6 +44,7 @@ std::vector<Key> KeysIn(const std::string& typed);
 struct ViewState {
     Flip flip = Flip::NONE;
     Rotation rotation = Rotation::R0;
+    GridShape shape;  // of the readings before the turn: a turned publisher's are 32 x 24
     bool paused = false;
     bool quit = false;
     bool snapshotAsked = false;  // a picture of the frame shown is wanted

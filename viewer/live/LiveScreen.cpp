@@ -1,6 +1,7 @@
 #include "viewer/live/LiveScreen.hpp"
 
 #include <algorithm>
+#include <cmath>
 
 #include "viewer/live/Keys.hpp"
 #include "viewer/live/PersonMarks.hpp"
@@ -40,7 +41,20 @@ void LiveScreen::ShowWaiting() {
 
 void LiveScreen::ShowSkipped(uint64_t skipped) {
     facts_.skipped = skipped;
-    if (facts_.frame == 0) ShowWaiting();
+    if (facts_.frame == 0) {
+        ShowWaiting();
+    } else {
+        Render();
+    }
+}
+
+void LiveScreen::FollowRate() {
+    if (facts_.frame == 0) return;
+    const double fps = rate_.PerSecondAt(RateMeter::Clock::now());
+    // Drawn again only when the figure as shown (one decimal) changes.
+    if (std::lround(fps * 10) == std::lround(facts_.fps * 10)) return;
+    facts_.fps = fps;
+    Render();
 }
 
 void LiveScreen::Show(const Frame& frame) {
@@ -59,7 +73,7 @@ void LiveScreen::Turn(Flip flip, Rotation rotation) {
     facts_.flip = flip;
     facts_.rotation = rotation;
     if (facts_.frame == 0) return;
-    last_.grid = Arrange(last_.readings, flip, rotation, last_.size);
+    last_.grid = Arrange(last_.readings, flip, rotation, last_.shape);
     // The marks lay on the grid the other way round; the next frame brings them again.
     if (last_.detection) last_.detection->persons.clear();
     stats_ = StatsOf(last_.grid);

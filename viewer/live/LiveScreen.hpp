@@ -45,9 +45,12 @@ public:
 
     // Before any frame: a line that says what it waits for.
     void ShowWaiting();
-    // The count of bad replies skipped: on the waiting line while no frame has come, and with
-    // the next frame otherwise.
+    // The count of bad replies skipped, at once: on the waiting line while no frame has come,
+    // on the status line after.
     void ShowSkipped(uint64_t skipped);
+    // The frame rate as it stands now, drawn again when it has changed: it falls while no
+    // frame comes.
+    void FollowRate();
     // A new frame, arranged with the flip and rotation last given to Turn.
     void Show(const Frame& frame);
     // From now on frames are arranged so; the last one is drawn again that way.

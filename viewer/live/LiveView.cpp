@@ -66,6 +66,7 @@ void LiveView::TakeExtraStatus() {
 
 void LiveView::TakeKeys() {
     TakeExtraStatus();
+    state_.shape = screen_.Shown().shape;
     const ViewState before = state_;
     for (Key key : KeysIn(TypedKeys(input_)))
         Apply(key, state_);
@@ -79,6 +80,7 @@ void LiveView::TakeKeys() {
     if (state_.help != before.help) screen_.ShowHelp(state_.help);
     if (state_.snapshotAsked) WriteSnapshot();
     screen_.FollowWindow();
+    screen_.FollowRate();
 }
 
 void LiveView::WriteSnapshot() {

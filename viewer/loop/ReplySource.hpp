@@ -3,6 +3,8 @@
 #include <chrono>
 #include <string>
 
+#include "viewer/sensor/SensorModel.hpp"
+
 namespace vz::heatmap {
 
 // Where complete replies come from: the sensor on its port (also one that comes and goes), a
@@ -17,6 +19,9 @@ public:
     virtual std::chrono::system_clock::time_point CompletedAt() const {
         return std::chrono::system_clock::now();
     }
+    // The rows and columns of the readings of the reply Next gave: the sensor's, but for
+    // frames a publisher turned.
+    virtual GridShape ShapeOfReply() const { return kSensor.grid; }
 };
 
 }  // namespace vz::heatmap

@@ -15,6 +15,7 @@ void DrawFrames(ReplySource& source, FrameOutput& output, LoopSettings& settings
         try {
             if (!source.Next(reply)) break;
             frame.time = source.CompletedAt();
+            frame.shape = source.ShapeOfReply();
             if (settings.onReply) settings.onReply(reply);
             frame.readings = settings.keepGoing ? ParseReplyStrictly(reply) : ParseReply(reply);
         } catch (const ReplyError&) {
@@ -23,7 +24,7 @@ void DrawFrames(ReplySource& source, FrameOutput& output, LoopSettings& settings
             if (settings.onSkipped) settings.onSkipped(frame.skipped);
             continue;
         }
-        frame.grid = Arrange(frame.readings, settings.flip, settings.rotation, frame.size);
+        frame.grid = Arrange(frame.readings, settings.flip, settings.rotation, frame.shape);
         ++frame.number;
         output.Write(frame);
     }

@@ -6,11 +6,17 @@
 
 namespace vz::heatmap {
 
-// A grid of readings: columns by rows, read row by row.
-struct GridSize {
-    size_t columns;
-    size_t rows;
-    constexpr size_t cells() const { return columns * rows; }
+// The rows and columns readings come in, row by row: the sensor's 24 rows of 32 (kSensor.grid),
+// or, from a publisher that turned its picture a quarter, the other way round.
+struct GridShape {
+    size_t rows = 24;
+    size_t columns = 32;
+
+    constexpr size_t cells() const { return rows * columns; }
+    constexpr bool operator==(const GridShape& other) const {
+        return rows == other.rows && columns == other.columns;
+    }
+    constexpr bool operator!=(const GridShape& other) const { return !(*this == other); }
 };
 
 // How the sensor is reached and asked: its line (8N1, no flow control, no echo) and its
@@ -31,12 +37,12 @@ struct SensorLineFacts {
 // simulator, the broker's discovery and the help.
 struct SensorModel {
     const char* kind;  // with the grid, the model's name
-    GridSize grid;
+    GridShape grid;
     SensorLineFacts line;
 };
 
 inline constexpr SensorModel kSensor{
-    "thermal sensor", {32, 24}, {"/dev/ttyACM0", 460800, 150, '@', '|', '@', 2}};
+    "thermal sensor", GridShape{}, {"/dev/ttyACM0", 460800, 150, '@', '|', '@', 2}};
 
 // "32x24 thermal sensor".
 inline std::string SensorModelName() {

@@ -7,7 +7,11 @@
 namespace vz::heatmap {
 
 void ScrollDrawer::Write(const Frame& frame) {
-    DrawFrame(frame.readings, out_, frame.size);
+    if (frame.shape == kSensor.grid) {
+        DrawFrame(frame.readings, out_, frame.shape);
+    } else {
+        DrawRows(frame.grid, out_);
+    }
     if (!out_) {
         throw std::runtime_error("writing the frame to the output failed");
     }

@@ -6,7 +6,8 @@
 
 namespace vz::heatmap {
 
-// The frames one after another on a stream, as DrawFrame writes them. A stream that has failed
+// The frames one after another on a stream, as DrawFrame writes them (a turned publisher's
+// as DrawRows does). A stream that has failed
 // (a full disk, a closed pipe) ends the run instead of being drawn into for ever.
 class ScrollDrawer : public FrameOutput {
 public:

@@ -14,17 +14,17 @@ const char* GlyphFor(float reading) {
     return "\u2588";
 }
 
-void DrawFrame(const std::vector<float>& readings, std::ostream& out, GridSize size) {
-    const size_t drawn = std::min(readings.size(), size.cells());
+void DrawFrame(const std::vector<float>& readings, std::ostream& out, GridShape shape) {
+    const size_t drawn = std::min(readings.size(), shape.cells());
     std::string line;
-    line.reserve(size.columns * 4 + 1);  // room for the widest UTF-8 glyphs, so no reallocation
-    for (size_t first = 0; first < drawn; first += size.columns) {
-        const size_t last = std::min(drawn, first + size.columns);
+    line.reserve(shape.columns * 4 + 1);  // room for the widest UTF-8 glyphs, so no reallocation
+    for (size_t first = 0; first < drawn; first += shape.columns) {
+        const size_t last = std::min(drawn, first + shape.columns);
         line.clear();
         for (size_t i = first; i < last; ++i) {
             line += GlyphFor(readings[i]);
         }
-        const bool complete = last - first == size.columns;
+        const bool complete = last - first == shape.columns;
         if (complete) {
             line += '\n';
         }
@@ -33,6 +33,17 @@ void DrawFrame(const std::vector<float>& readings, std::ostream& out, GridSize s
             out.flush();
         }
     }
+}
+
+void DrawRows(const Grid& grid, std::ostream& out) {
+    std::string text;
+    for (size_t row = 0; row < grid.rows; ++row) {
+        for (size_t column = 0; column < grid.columns; ++column)
+            text += GlyphFor(grid.at(row, column));
+        text += '\n';
+    }
+    out.write(text.data(), static_cast<std::streamsize>(text.size()));
+    out.flush();
 }
 
 }  // namespace vz::heatmap

@@ -3,7 +3,7 @@
 #include <ostream>
 #include <vector>
 
-#include "viewer/sensor/SensorModel.hpp"
+#include "viewer/frame/Grid.hpp"
 
 namespace vz::heatmap {
 
@@ -11,9 +11,13 @@ namespace vz::heatmap {
 // for NaN.
 const char* GlyphFor(float reading);
 
-// Draws the first readings of a grid of size (the sensor's 32 x 24 by default) row by row. Only
+// Draws the first readings of a grid of shape (the sensor's 32 x 24 by default) row by row. Only
 // a complete row ends with a line feed, and each line end flushes out; a short frame leaves its
 // last row open.
-void DrawFrame(const std::vector<float>& readings, std::ostream& out, GridSize size = kSensor.grid);
+void DrawFrame(const std::vector<float>& readings, std::ostream& out,
+               GridShape shape = kSensor.grid);
+
+// Draws a grid of any shape (a turned publisher's) row by row, each row a line; flushed.
+void DrawRows(const Grid& grid, std::ostream& out);
 
 }  // namespace vz::heatmap

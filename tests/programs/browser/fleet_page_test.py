@@ -18,25 +18,11 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from checks import SKIPPED, check, failures, free_port  # noqa: E402
 from devtools import Browser, BrowserUnavailable  # noqa: E402
 
-SKIPPED = 77
 WIDTH, HEIGHT = 1000, 640
 PREFIX = "bldg"
-failures = []
-
-
-def check(condition, what):
-    if not condition:
-        failures.append(what)
-        print(f"FAILED: {what}", flush=True)
-    return condition
-
-
-def free_port():
-    with socket.socket() as probe:
-        probe.bind(("127.0.0.1", 0))
-        return probe.getsockname()[1]
 
 
 class Processes:

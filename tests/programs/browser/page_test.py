@@ -14,7 +14,6 @@ import argparse
 import json
 import os
 import select
-import socket
 import struct
 import subprocess
 import sys
@@ -24,21 +23,13 @@ import urllib.error
 import urllib.request
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from checks import SKIPPED, check, failures, free_port  # noqa: E402
 from devtools import Browser, BrowserUnavailable  # noqa: E402
 from png import Picture  # noqa: E402
 
-SKIPPED = 77
 VALUES = ["10.00", "22.50", "27.25", "31.00", "35.75", "40.00"]  # one of every band
 ROWS, COLS = 24, 32
 WIDTH, HEIGHT = 1000, 640
-failures = []
-
-
-def check(condition, what):
-    if not condition:
-        failures.append(what)
-        print(f"FAILED: {what}", flush=True)
-    return condition
 
 
 def known_value(row, col, shift):
@@ -75,12 +66,6 @@ class Sensor:
     def close(self):
         os.close(self.master)
         os.close(self.slave)
-
-
-def free_port():
-    with socket.socket() as probe:
-        probe.bind(("127.0.0.1", 0))
-        return probe.getsockname()[1]
 
 
 class Heatmap:

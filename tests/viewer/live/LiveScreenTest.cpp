@@ -107,13 +107,21 @@ TEST(LiveScreen, TheGridTheStatusAndTheLegendInPlace) {
     EXPECT_EQ(terminal.Shown(), InPlace(lines));
 }
 
-TEST(LiveScreen, BadRepliesAreCountedBeforeTheFirstFrame) {
+TEST(LiveScreen, BadRepliesAreCountedAtOnceBeforeTheFirstFrameAndAfter) {
     ScreenTerminal terminal(40, 120);
     LiveScreen screen(Controls(), CellLook{}, FrameRange(Range{}, false), terminal.slave);
     screen.ShowWaiting();
     EXPECT_EQ(terminal.Shown(), InPlace({"waiting for the first frame  (q quits)"}));
     screen.ShowSkipped(3);
     EXPECT_EQ(terminal.Shown(), InPlace({"waiting for the first frame  bad 3  (q quits)"}));
+    screen.Show(KnownFrame());
+    terminal.Shown();
+    // Without waiting for a frame that may never come.
+    screen.ShowSkipped(4);
+    std::vector<std::string> lines = testing_support::KnownLines();
+    lines.push_back("frame 7  0.0 fps  " + kFigures + "(r0 c5)  mean 27.8  bad 4");
+    lines.push_back(kLegend);
+    EXPECT_EQ(terminal.Shown(), InPlace(lines));
 }
 
 TEST(LiveScreen, NotesStandOnTheWaitingLineTooAndAfterTheFigures) {
@@ -450,4 +458,12 @@ TEST(Keys, TheCursorShowsFirstThenMovesWithinThePictureAsTurned) {
     EXPECT_FALSE(state.cursor.shown) << "Esc only hides";
     Apply(Key::HELP, state);
     EXPECT_TRUE(state.help);
+    // A turned publisher's frame is 32 x 24 before any turn of the viewer's.
+    ViewState turned;
+    turned.shape = GridShape{32, 24};
+    for (int i = 0; i < 40; ++i) {
+        Apply(Key::RIGHT, turned);
+        Apply(Key::DOWN, turned);
+    }
+    EXPECT_EQ(turned.cursor, (CellCursor{31, 23, true})) << "kept within 32 x 24";
 }

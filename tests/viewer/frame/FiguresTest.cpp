@@ -1,5 +1,5 @@
-// The figures of the live view's status line and its colour scale, on frames whose answers are
-// known.
+// The figures of a frame and of the frames so far (the live view's status line and its colour
+// scale show them), on frames whose answers are known.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -73,52 +73,6 @@ TEST(FrameStats, NoReadingsNoFigures) {
     EXPECT_EQ(StatusLine(stats, StatusFacts{3, 7.5, 1}), "frame 3  7.5 fps  no readings  bad 1");
 }
 
-TEST(StatusLine, SaysTheFiguresWithOneDecimal) {
-    FrameStats stats;
-    stats.count = 768;
-    stats.min = 19.8f;
-    stats.max = 36.5f;
-    stats.mean = 24.3;
-    stats.hottestRow = 11;
-    stats.hottestColumn = 14;
-    EXPECT_EQ(StatusLine(stats, StatusFacts{120, 7.93, 0}),
-              "frame 120  7.9 fps  min 19.8  max 36.5 (r11 c14)  mean 24.3  bad 0");
-    const StatusFacts turned{5, 10, 2, Flip::HV, Rotation::R270, true};
-    EXPECT_EQ(StatusLine(stats, turned),
-              "frame 5  10.0 fps  min 19.8  max 36.5 (r11 c14)  mean 24.3  bad 2  flip hv  "
-              "rotate 270  paused");
-    const FrameStats known = StatsOf(Arrange(KnownReadings(), Flip::NONE, Rotation::R0));
-    EXPECT_EQ(StatusLine(known, StatusFacts{1, 0, 0}),
-              "frame 1  0.0 fps  min 10.0  max 40.0 (r0 c5)  mean 27.8  bad 0");
-}
-
-TEST(StatusLine, HugeValuesAreShownBriefly) {
-    const struct {
-        float min, max;
-        double mean;
-        const char* figures;
-    } cases[] = {
-        {-273.1f, 999999.9f, 5, "min -273.1  max 999999.9 (r0 c0)  mean 5.0"},
-        {3.4e38f, 3.4e38f, 3.4e38, "min 3.4e+38  max 3.4e+38 (r0 c0)  mean 3.4e+38"},
-        {-3.4e38f, 1e6f, -1.7e38, "min -3.4e+38  max 1e+06 (r0 c0)  mean -1.7e+38"},
-    };
-    for (const auto& c : cases) {
-        FrameStats stats;
-        stats.count = 2;
-        stats.min = c.min;
-        stats.max = c.max;
-        stats.mean = c.mean;
-        EXPECT_EQ(StatusLine(stats, StatusFacts{1, 0, 0}),
-                  std::string("frame 1  0.0 fps  ") + c.figures + "  bad 0");
-    }
-}
-
-TEST(StatusLine, LegendNamesEachShadesBand) {
-    EXPECT_EQ(GlyphLegend(),
-              "\u2591 20\u201325 \u2592 25\u201329 \u2593 29\u201333 \u2588 33\u201337  blank = "
-              "outside");
-}
-
 TEST(RateMeter, FramesPerSecondOfTheLastTwoSeconds) {
     RateMeter meter;
     const RateMeter::Clock::time_point start{};
@@ -132,6 +86,22 @@ TEST(RateMeter, FramesPerSecondOfTheLastTwoSeconds) {
     for (int i = 1; i <= 9; ++i)
         meter.Add(start + 3s + i * 250ms);
     EXPECT_NEAR(meter.PerSecond(), 4.0, 1e-9);
+}
+
+// A sensor gone quiet: the rate holds through a late frame, then falls, to 0 two seconds on.
+TEST(RateMeter, TheRateFallsWhenFramesStop) {
+    RateMeter meter;
+    const RateMeter::Clock::time_point start{};
+    for (int i = 0; i <= 30; ++i)
+        meter.Add(start + i * 100ms);
+    const RateMeter::Clock::time_point last = start + 3s;
+    EXPECT_NEAR(meter.PerSecondAt(last + 150ms), 10.0, 1e-9) << "a frame late";
+    const double second = meter.PerSecondAt(last + 1s);
+    EXPECT_LT(second, 6.0);
+    EXPECT_GT(second, 4.0);
+    EXPECT_LT(meter.PerSecondAt(last + 1900ms), second);
+    EXPECT_EQ(meter.PerSecondAt(last + 2s), 0);
+    EXPECT_EQ(meter.PerSecondAt(last + 300s), 0);
 }
 
 TEST(FrameRange, FixedStaysAutomaticFollowsSmoothly) {
