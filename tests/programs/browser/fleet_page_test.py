@@ -99,7 +99,8 @@ def tile_facts(tab):
 
 def run_test(tab, processes):
     check(tab.wait_for("document.querySelectorAll('#tiles canvas').length === 3 && "
-                       "[...document.querySelectorAll('#tiles canvas')].every((c) => c.width > 0)"),
+                       "[...document.querySelectorAll('#tiles canvas')]"
+                       ".every((c) => c.width * c.height === 768)"),
           "three tiles, each painted")
     tiles = {tile["name"]: tile for tile in tile_facts(tab)}
     check(list(tiles) == ["hall/north", "kitchen", "office"], f"in name order: {list(tiles)}")
