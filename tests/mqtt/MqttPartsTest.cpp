@@ -314,18 +314,20 @@ TEST(BrokerStatus, TheConnectionThenWhatTheSubscriberWaitsFor) {
     EXPECT_EQ(status.Text(), "broker b:1883: connected") << "a publisher waits for no frames";
     status.ExpectFrames();
     EXPECT_EQ(status.Text(), "broker b:1883: connected  no frame yet");
+    EXPECT_EQ(status.Alert(), "");
     status.SetPublisherOffline(true);
-    EXPECT_EQ(status.Text(), "broker b:1883: connected  no frame yet  offline");
+    EXPECT_EQ(status.Alert(), "offline");
     status.SetPublisherOffline(false);
     const BrokerStatus::Clock::time_point seen{};
     status.SetFrameSeen(seen);
-    EXPECT_EQ(status.Text(seen + 2999ms), "broker b:1883: connected");
+    EXPECT_EQ(status.Text(), "broker b:1883: connected");
+    EXPECT_EQ(status.Alert(seen + 2999ms), "");
     // A sensor sends ten a second: after three without one, its silence is said, by the second.
-    EXPECT_EQ(status.Text(seen + 3s), "broker b:1883: connected  no frame for 3 s");
+    EXPECT_EQ(status.Alert(seen + 3s), "no frame for 3 s");
     status.SetDropped(12);
     status.SetPublisherOffline(true);
-    EXPECT_EQ(status.Text(seen + 301500ms),
-              "broker b:1883: connected  dropped 12  no frame for 301 s  offline");
+    EXPECT_EQ(status.Text(), "broker b:1883: connected  dropped 12");
+    EXPECT_EQ(status.Alert(seen + 301500ms), "no frame for 301 s  offline");
     EXPECT_EQ(printed, std::vector<std::string>{"broker b:1883: connected"});
 }
 
@@ -546,8 +548,7 @@ TEST(SubscribedReplies, ASilentOrOfflinePublisherIsSaid) {
     ASSERT_TRUE(PublishWithClient(broker, "t/quiet/availability", "offline", true));
     EXPECT_THROW(replies.Next(reply), ReplyError);
     std::this_thread::sleep_until(seen + 3100ms);
-    const std::string text = status.Text();
-    EXPECT_NE(text.find("  no frame for 3 s  offline"), std::string::npos) << text;
+    EXPECT_EQ(status.Alert(), "no frame for 3 s  offline");
 }
 
 namespace {
