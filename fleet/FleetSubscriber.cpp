@@ -1,6 +1,6 @@
 #include "fleet/FleetSubscriber.hpp"
 
-#include "mqtt/PublishDrawer.hpp"
+#include "mqtt/MqttClient.hpp"
 
 namespace vz::heatmap {
 
@@ -15,8 +15,8 @@ FleetSubscriber::FleetSubscriber(const FleetSettings& settings,
             intake_.Offer(*sensor, payload, std::chrono::steady_clock::now());
         }
     };
+    // Nothing waits on the broker: a refusal is found by CheckRefusal.
     client_ = std::make_unique<MqttClient>(settings.broker, std::nullopt, hooks);
-    client_->AwaitFirstAnswer(kFirstAnswerWait);
 }
 
 }  // namespace vz::heatmap

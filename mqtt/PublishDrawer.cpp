@@ -26,7 +26,6 @@ PublishDrawer::PublishDrawer(const PublishSettings& settings) : settings_(settin
                            bool retained) { OnMessage(topic, payload.value_or(""), retained); };
     client_ = std::make_unique<MqttClient>(settings_.broker,
                                            LastWill{Topic("availability"), "offline"}, hooks);
-    client_->AwaitFirstAnswer(kFirstAnswerWait);
 }
 
 void PublishDrawer::OnConnected(MqttClient& client) {
@@ -103,6 +102,8 @@ void PublishDrawer::PublishImage(const Frame& frame) {
 void PublishDrawer::Finish() {
     if (finished_) return;
     finished_ = true;
+    // A run that ends before its connection came still leaves its state, when it comes soon.
+    client_->AwaitFirstAnswer(kGoodbyeWait);
     // The figures of the last frame stay for whoever looks later.
     if (lastFrame_.number > 0) {
         client_->Publish(Topic("state"), StateJson(lastFrame_, rate_.PerSecond()), kQosRetained,

@@ -29,7 +29,6 @@ SubscribedReplies::SubscribedReplies(const SubscribeSettings& settings, WaitChec
     hooks.message = [this](const std::string& topic, const std::optional<std::string>& payload,
                            bool) { OnMessage(topic, payload); };
     client_ = std::make_unique<MqttClient>(settings_.broker, std::nullopt, hooks);
-    client_->AwaitFirstAnswer(kFirstAnswerWait);
 }
 
 void SubscribedReplies::OnMessage(const std::string& topic,

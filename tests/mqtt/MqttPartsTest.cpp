@@ -16,6 +16,7 @@
 #include "mqtt/BrokerUrl.hpp"
 #include "mqtt/Discovery.hpp"
 #include "mqtt/FramePayload.hpp"
+#include "mqtt/IncomingCheck.hpp"
 #include "mqtt/IntakeCap.hpp"
 #include "mqtt/PrefixTopics.hpp"
 #include "mqtt/StateJson.hpp"
@@ -642,4 +643,44 @@ TEST(SubscribedReplies, OnlyTheFrameTopicBringsFrames) {
     ASSERT_EQ(kept.frames.size(), 1u);
     EXPECT_EQ(kept.frames[0].readings, Ramp(25));
     EXPECT_EQ(kept.frames[0].skipped, 4u);
+}
+
+// The broker's stream taken in pieces of every size: each fault found at its packet's fixed
+// header, no byte from the one that shows it on counted as sound; a packet at the bound
+// passes, one byte over not.
+TEST(IncomingCheck, FaultsAtTheHeaderWhateverThePieces) {
+    const std::string connack("\x20\x02\x00\x00", 4);
+    const std::string publish100 = "\x30\x64" + std::string(100, 'x');  // 102 bytes in all
+    struct Case {
+        std::string stream;
+        std::optional<std::string> fault;
+        size_t shownAt;  // the byte that shows the fault
+    };
+    const Case cases[] = {
+        {connack + publish100 + "\xd0\x00", std::nullopt, 0},
+        {connack + "\x30\x65" + std::string(101, 'x'),
+         "a packet of 103 bytes, over --mqtt-max-packet (102)", 5},
+        {"\x20\xff\xff\xff\x7f" + std::string(64, '\0'), "a CONNACK of 268435460 bytes (it has 4)",
+         4},
+        {publish100, "the first packet is not a CONNACK (type 3); not an MQTT broker?", 1},
+        {connack + "\x30\xff\xff\xff\xff\x01", "a packet whose length runs over 4 bytes; not MQTT",
+         8},
+        {"\x15\x03\x03\x00\x02", "it speaks TLS on this port: use mqtts://", 1},
+    };
+    for (const Case& c : cases) {
+        for (size_t piece = 1; piece <= c.stream.size(); piece = piece * 2 + 1) {
+            IncomingCheck check(102);
+            std::optional<std::string> fault;
+            size_t sound = 0;
+            for (size_t at = 0; at < c.stream.size() && !fault; at += piece) {
+                fault = check.Take(c.stream.data() + at, std::min(piece, c.stream.size() - at));
+                sound = fault ? at + check.Sound() : at + piece;
+            }
+            EXPECT_EQ(fault, c.fault) << c.stream.size() << " in " << piece;
+            if (fault) {
+                EXPECT_LE(sound, c.shownAt) << *fault << " in " << piece;
+            }
+            EXPECT_EQ(check.Acknowledged(), !c.fault || c.shownAt > 4) << piece;
+        }
+    }
 }
