@@ -47,7 +47,9 @@ std::unique_ptr<StopSignals> NoteStopsForTheEnd(const ViewerOptions& options) {
 // The live view's settings, with the broker's status on its status line when there is one.
 LiveSettings LiveSettingsBeside(const ViewerOptions& options, const BrokerStatus* broker) {
     LiveSettings settings = LiveSettingsOf(options);
-    if (broker != nullptr) settings.extraStatus = [broker] { return broker->Text(); };
+    if (broker == nullptr) return settings;
+    settings.extraStatus = [broker] { return broker->Text(); };
+    settings.leadStatus = [broker] { return broker->Alert(); };
     return settings;
 }
 
