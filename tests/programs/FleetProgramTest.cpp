@@ -243,6 +243,8 @@ TEST(FleetOptions, DevicesRecordingsAndOtherBrokersAreUsageErrors) {
         {{"--fleet", "mqtt://h/b", "--record", "r"}, "--record excludes --fleet"},
         {{"--fleet", "mqtt://h/b", "--publish", "mqtt://h"}, "--publish excludes --fleet"},
         {{"--fleet", "mqtt://h/b", "--subscribe", "mqtt://h/b"}, "--subscribe excludes --fleet"},
+        {{"--fleet", "mqtt://h/b", "--rotate", "90"}, "--rotate excludes --fleet"},
+        {{"--fleet", "mqtt://h/b", "--detect"}, "--detect excludes --fleet"},
         {{"--fleet", "mqtt://h"},
          "--fleet wants mqtt://HOST[:PORT]/PREFIX or mqtts://HOST[:PORT]/PREFIX, not 'mqtt://h'"},
         {{"--max-sensors", "3"}, "--max-sensors requires --fleet"},
