@@ -3,26 +3,70 @@
 #include <unistd.h>
 
 #include <CLI/CLI.hpp>
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <iostream>
 #include <optional>
 #include <stdexcept>
 
+#include "app/Source.hpp"
 #include "app/Viewer.hpp"
 #include "app/ViewerOptions.hpp"
+#include "app/outputs/PublishDriver.hpp"
 #include "cli/CommandLine.hpp"
 #include "cli/FileOption.hpp"
+#include "cli/Numbers.hpp"
 #include "mqtt/BrokerStatus.hpp"
 #include "mqtt/MqttSettings.hpp"
 #include "mqtt/Password.hpp"
+#include "mqtt/TopicLength.hpp"
 #include "util/UsageError.hpp"
 
 namespace vz::heatmap {
 
 namespace {
 
+// What is wrong with the files the options name, or nothing: the password file as it is read,
+// the certificates as the system can open them.
+std::optional<std::string> FileComplaint(const ViewerOptions& options) {
+    if (!options.mqttPasswordFile.empty()) {
+        try {
+            PasswordFromFile(options.mqttPasswordFile);
+        } catch (const std::runtime_error& refused) {
+            return refused.what();
+        }
+    }
+    for (const auto& [name, path] : {std::pair{"--mqtt-cafile", options.mqttCafile},
+                                     {"--mqtt-cert", options.mqttCert},
+                                     {"--mqtt-key", options.mqttKey}}) {
+        if (!path.empty() && !std::ifstream(path)) {
+            return std::string("cannot read ") + name + " \"" + path +
+                   "\": " + std::strerror(errno);
+        }
+    }
+    return std::nullopt;
+}
+
+// The longest topic made from the prefix of --publish or --subscribe against MQTT's bound.
+std::optional<std::string> TopicLengthComplaint(const ViewerOptions& options) {
+    const bool publishing = !options.publish.empty();
+    if (!publishing && options.subscribe.empty()) return std::nullopt;
+    // The default prefix, from the host's and the device's names, is far within it.
+    if (publishing && options.topic.empty() && !options.haDiscovery) return std::nullopt;
+    const std::string prefix = publishing ? TopicPrefixOf(options) : SubscribedPrefixOf(options);
+    const size_t longest = LongestTopicOf(prefix, publishing ? options.haDiscovery : std::nullopt);
+    if (longest <= kLongestTopic) return std::nullopt;
+    return std::string(publishing ? "--topic" : "--subscribe") +
+           ": the longest topic made from the prefix would be " + std::to_string(longest) +
+           " bytes, over MQTT's bound of 65,535";
+}
+
 std::optional<std::string> BrokerComplaint(const ViewerOptions& options) {
     const bool anyBrokerOption = !options.mqttUser.empty() || !options.mqttPasswordFile.empty() ||
                                  !options.mqttCafile.empty() || !options.mqttCert.empty() ||
-                                 !options.mqttKey.empty();
+                                 !options.mqttKey.empty() ||
+                                 options.mqttMaxPacket != kDefaultMaxPacket;
     if (BrokerUrlOf(options).empty()) {
         if (anyBrokerOption) return "the --mqtt- options want --publish or --subscribe";
         return std::nullopt;
@@ -37,7 +81,8 @@ std::optional<std::string> BrokerComplaint(const ViewerOptions& options) {
     if (!tls && (!options.mqttCafile.empty() || !options.mqttCert.empty())) {
         return "--mqtt-cafile, --mqtt-cert and --mqtt-key want an mqtts:// broker";
     }
-    return std::nullopt;
+    if (auto complaint = TopicLengthComplaint(options)) return complaint;
+    return FileComplaint(options);
 }
 
 }  // namespace
@@ -53,6 +98,13 @@ void PrintLine(const std::string& what) {
     (void)ignored;  // nowhere left to tell it
 }
 
+void SayCleaned(const CLI::App& app, const std::string& what, const std::string& given,
+                const std::string& cleaned) {
+    if (cleaned == given) return;
+    std::cerr << app.get_name() << ": " << what << " \"" << given << "\" is \"" << cleaned
+              << "\" on the broker\n";
+}
+
 void AddBrokerOptions(CLI::App& app, ViewerOptions& options) {
     app.add_option("--mqtt-user", options.mqttUser,
                    "the user name at the broker; the password comes from --mqtt-password-file "
@@ -65,6 +117,10 @@ void AddBrokerOptions(CLI::App& app, ViewerOptions& options) {
                   "instead of the system's");
     AddFileOption(app, "--mqtt-cert", options.mqttCert, "with mqtts://, a client certificate");
     AddFileOption(app, "--mqtt-key", options.mqttKey, "the client certificate's private key");
+    // A CONNACK is 4 bytes and a frame's message about 6 KiB; below that nothing would pass.
+    AddWholeNumber(app, "--mqtt-max-packet", options.mqttMaxPacket, 16 * 1024, kLargestMqttPacket,
+                   "end the connection on a packet from the broker of over N bytes")
+        ->default_str(std::to_string(kDefaultMaxPacket));
 }
 
 void CheckBrokerOptions(const ViewerOptions& options) {
@@ -84,6 +140,7 @@ BrokerSettings BrokerSettingsOf(const ViewerOptions& options) {
     settings.caFile = options.mqttCafile;
     settings.certFile = options.mqttCert;
     settings.keyFile = options.mqttKey;
+    settings.largestPacket = options.mqttMaxPacket;
     return settings;
 }
 

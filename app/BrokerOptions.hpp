@@ -1,7 +1,10 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
+
+#include "mqtt/IncomingCheck.hpp"
 
 namespace CLI {
 class App;
@@ -20,6 +23,7 @@ struct BrokerOptions {
     std::string mqttCafile;
     std::string mqttCert;
     std::string mqttKey;
+    uint64_t mqttMaxPacket = kDefaultMaxPacket;  // bytes; a larger packet ends the connection
 };
 
 // The broker of --publish, --subscribe or --fleet (one at most is given); empty for none.
@@ -28,11 +32,17 @@ const std::string& BrokerUrlOf(const ViewerOptions& options);
 // "heatmap: WHAT" on standard error, in one write, so that it never mixes with another line.
 void PrintLine(const std::string& what);
 
-// The options of the broker's credentials and certificates.
+// Says once on standard error, as "PROGRAM: WHAT "GIVEN" is "CLEANED" on the broker", where a
+// prefix given is not the one on the broker.
+void SayCleaned(const CLI::App& app, const std::string& what, const std::string& given,
+                const std::string& cleaned);
+
+// The options of the broker's credentials, certificates and largest packet.
 void AddBrokerOptions(CLI::App& app, ViewerOptions& options);
 
 // What is wrong with the broker options together, thrown as UsageError: a credential or
-// certificate without a broker, a certificate without its key, a CA file without mqtts.
+// certificate without a broker, a certificate without its key, a CA file without mqtts, a
+// prefix that makes a topic over MQTT's bound, a file named that cannot be read.
 void CheckBrokerOptions(const ViewerOptions& options);
 
 // The broker of --publish or --subscribe, with the credentials (the password read now from

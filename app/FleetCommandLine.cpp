@@ -33,8 +33,9 @@ void AddFleetOptions(CLI::App& app, ViewerOptions& options) {
                           "view every sensor that publishes under PREFIX at the broker at once, "
                           "instead of asking a device")
                        ->type_name("URL/PREFIX");
+    // The publishers turn their pictures and count their people; the fleet shows them so.
     for (const char* other : {"--device", "--baud", "--record", "--replay", "--publish",
-                              "--subscribe", "--reconnect"}) {
+                              "--subscribe", "--reconnect", "--flip", "--rotate", "--detect"}) {
         if (auto* option = app.get_option_no_throw(other)) viewed->excludes(option);
     }
     // --max-fps caps each sensor of a fleet too.

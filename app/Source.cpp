@@ -41,12 +41,16 @@ std::unique_ptr<ReplySource> BuildSubscriber(const ViewerOptions& options, Broke
     SubscribeSettings settings;
     settings.broker = BrokerSettingsOf(options);
     settings.broker.status = status;
-    settings.prefix = SanitisedTopicPrefix(ParseBrokerUrl(options.subscribe)->path);
+    settings.prefix = SubscribedPrefixOf(options);
     settings.maxFps = options.maxFps;
     return std::make_unique<SubscribedReplies>(settings, std::move(keepWaiting));
 }
 
 }  // namespace
+
+std::string SubscribedPrefixOf(const ViewerOptions& options) {
+    return SanitisedTopicPrefix(ParseBrokerUrl(options.subscribe)->path);
+}
 
 void AddLineOptions(CLI::App& app, ViewerOptions& options) {
     auto device = [&options](const std::string& path) {
@@ -79,12 +83,13 @@ void AddReplayOptions(CLI::App& app, ViewerOptions& options) {
 }
 
 void AddSubscribeOptions(CLI::App& app, ViewerOptions& options) {
-    auto subscribe = [&options](const std::string& text) {
+    auto subscribe = [&app, &options](const std::string& text) {
         const std::optional<BrokerUrl> url = ParseBrokerUrl(text);
         if (!url || TopicPrefixComplaint(url->path)) {
             throw CLI::ValidationError(RangeComplaint(
                 "--subscribe", "mqtt://HOST[:PORT]/PREFIX or mqtts://HOST[:PORT]/PREFIX", text));
         }
+        SayCleaned(app, "--subscribe's prefix", url->path, SanitisedTopicPrefix(url->path));
         options.subscribe = text;
     };
     auto* subscription =

@@ -40,6 +40,9 @@ void AddReplayOptions(CLI::App& app, ViewerOptions& options);
 // last: --subscribe excludes the line's options, --record, --replay and --publish.
 void AddSubscribeOptions(CLI::App& app, ViewerOptions& options);
 
+// The prefix of --subscribe's URL.
+std::string SubscribedPrefixOf(const ViewerOptions& options);
+
 // The replies options ask for: another heatmap's through a broker, a recording played back,
 // or the sensor's port (CLOSED, with the sensor's settings), opened now, or with --reconnect
 // on the first request and again after every loss, each loss told on standard error.

@@ -18,11 +18,13 @@ using namespace vz::Tavrel;
 
 namespace {
 
-// A signal ends heatmap's scrolling run; a picture due at the end must come first. So, for
-// it, the signals are noted, the run ends, and then the process by the signal. The live view
-// notes them itself.
-std::unique_ptr<StopSignals> NoteStopsForPicture(const ViewerOptions& options) {
-    if (options.live || options.snapshot.empty() || options.snapshotEvery != 0) return nullptr;
+// A signal ends heatmap's scrolling run; a picture due at the end, and a publisher's goodbye
+// (the last state, offline, a clean disconnect), must come first. So, for them, the signals
+// are noted, the run ends, and then the process by the signal. The live view notes them
+// itself.
+std::unique_ptr<StopSignals> NoteStopsForTheEnd(const ViewerOptions& options) {
+    const bool pictureDue = !options.snapshot.empty() && options.snapshotEvery == 0;
+    if (options.live || (!pictureDue && options.publish.empty())) return nullptr;
     return std::make_unique<StopSignals>();
 }
 
@@ -34,7 +36,7 @@ void RunViewer(const ViewerOptions& options, std::ostream& out,
     const std::unique_ptr<BrokerStatus> broker = BrokerStatusFor(options);
     OutputRun run{out, settings, broker.get(), nullptr};
     SerialPort port;
-    const std::unique_ptr<StopSignals> stops = NoteStopsForPicture(options);
+    const std::unique_ptr<StopSignals> stops = NoteStopsForTheEnd(options);
     std::unique_ptr<ReplySource> source;
     std::unique_ptr<LiveView> view;
     // Declared after the source and the live view, so that the outputs go first.

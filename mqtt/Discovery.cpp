@@ -17,13 +17,28 @@ std::string NodeOf(const std::string& prefix) {
     return SanitisedLevel(prefix);
 }
 
-json CommonConfig(const DiscoveredDevice& device, const std::string& object,
-                  const std::string& name) {
+// Home Assistant's kinds of entity, the first part of an entity id and a level of the topic.
+constexpr const char* kSensorComponent = "sensor";
+constexpr const char* kBinarySensorComponent = "binary_sensor";
+constexpr const char* kImageComponent = "image";
+
+// DISCOVERY/COMPONENT/NODE/OBJECT/config.
+std::string ConfigTopic(const DiscoveredDevice& device, const char* component,
+                        const std::string& object) {
+    return device.discoveryPrefix + "/" + component + "/" + NodeOf(device.topicPrefix) + "/" +
+           object + "/config";
+}
+
+// entity is the entity id's own part (after NODE_), where it is not object's.
+json CommonConfig(const DiscoveredDevice& device, const char* component, const std::string& object,
+                  const std::string& name, const std::string& entity = "") {
     const std::string node = NodeOf(device.topicPrefix);
     return json{
         {"name", name},
         {"unique_id", node + "_" + object},
-        {"object_id", node + "_" + object},
+        // Since Home Assistant 2025.10 the id an entity gets at first; object_id is ignored.
+        {"default_entity_id",
+         std::string(component) + "." + node + "_" + (entity.empty() ? object : entity)},
         {"availability_topic", TopicOf(device.topicPrefix, PrefixTopic::AVAILABILITY)},
         {"payload_available", kOnline},
         {"payload_not_available", kOffline},
@@ -38,43 +53,37 @@ json CommonConfig(const DiscoveredDevice& device, const std::string& object,
 
 DiscoveryConfig TemperatureConfig(const DiscoveredDevice& device, const std::string& figure,
                                   const std::string& name) {
-    json config = CommonConfig(device, figure, name);
+    json config = CommonConfig(device, kSensorComponent, figure, name);
     config["state_topic"] = TopicOf(device.topicPrefix, PrefixTopic::STATE);
     config["value_template"] = "{{ value_json." + figure + " }}";
     config["device_class"] = "temperature";
     config["unit_of_measurement"] = "\u00b0C";
     config["state_class"] = "measurement";
-    return {
-        device.discoveryPrefix + "/sensor/" + NodeOf(device.topicPrefix) + "/" + figure + "/config",
-        config.dump()};
+    return {ConfigTopic(device, kSensorComponent, figure), config.dump()};
 }
 
 DiscoveryConfig ImageConfig(const DiscoveredDevice& device) {
-    json config = CommonConfig(device, "image", "Heat map");
+    json config = CommonConfig(device, kImageComponent, "image", "Heat map", "picture");
     config["image_topic"] = TopicOf(device.topicPrefix, PrefixTopic::IMAGE);
     config["content_type"] = "image/png";
-    return {device.discoveryPrefix + "/image/" + NodeOf(device.topicPrefix) + "/image/config",
-            config.dump()};
+    return {ConfigTopic(device, kImageComponent, "image"), config.dump()};
 }
 
 DiscoveryConfig OccupiedConfig(const DiscoveredDevice& device) {
-    json config = CommonConfig(device, "occupied", "Occupied");
+    json config = CommonConfig(device, kBinarySensorComponent, "occupied", "Occupied");
     config["state_topic"] = TopicOf(device.topicPrefix, PrefixTopic::STATE);
     config["value_template"] = "{{ 'ON' if value_json.occupied else 'OFF' }}";
     config["device_class"] = "occupancy";
-    return {device.discoveryPrefix + "/binary_sensor/" + NodeOf(device.topicPrefix) +
-                "/occupied/config",
-            config.dump()};
+    return {ConfigTopic(device, kBinarySensorComponent, "occupied"), config.dump()};
 }
 
 DiscoveryConfig PeopleConfig(const DiscoveredDevice& device) {
-    json config = CommonConfig(device, "people", "People");
+    json config = CommonConfig(device, kSensorComponent, "people", "People");
     config["state_topic"] = TopicOf(device.topicPrefix, PrefixTopic::STATE);
     config["value_template"] = "{{ value_json.people }}";
     config["state_class"] = "measurement";
     config["icon"] = "mdi:account-multiple";
-    return {device.discoveryPrefix + "/sensor/" + NodeOf(device.topicPrefix) + "/people/config",
-            config.dump()};
+    return {ConfigTopic(device, kSensorComponent, "people"), config.dump()};
 }
 
 }  // namespace
@@ -88,6 +97,16 @@ std::vector<DiscoveryConfig> DiscoveryConfigs(const DiscoveredDevice& device) {
         configs.push_back(PeopleConfig(device));
     }
     return configs;
+}
+
+std::vector<DiscoveryConfig> RemovedConfigs(const DiscoveredDevice& device) {
+    if (device.people) return {};
+    return {{ConfigTopic(device, kBinarySensorComponent, "occupied"), ""},
+            {ConfigTopic(device, kSensorComponent, "people"), ""}};
+}
+
+std::string StatusTopic(const std::string& discoveryPrefix) {
+    return discoveryPrefix + "/status";
 }
 
 }  // namespace vz::heatmap

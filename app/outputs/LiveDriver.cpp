@@ -52,6 +52,7 @@ std::unique_ptr<LiveView> LiveDriver::Start(const ViewerOptions& options, Output
     LiveSettings settings = LiveSettingsOf(options);
     if (const BrokerStatus* broker = run.broker) {
         settings.extraStatus = [broker] { return broker->Text(); };
+        settings.leadStatus = [broker] { return broker->Alert(); };
     }
     return StartLiveView(settings, run.loop);
 }

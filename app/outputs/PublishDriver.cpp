@@ -12,6 +12,7 @@
 #include "cli/Numbers.hpp"
 #include "mqtt/PublishOutput.hpp"
 #include "mqtt/TopicPrefix.hpp"
+#include "ports/SerialNumberOf.hpp"
 
 namespace vz::heatmap {
 
@@ -30,9 +31,7 @@ std::string HostName() {
 PublishSettings PublishSettingsOf(const ViewerOptions& options) {
     PublishSettings settings;
     settings.broker = BrokerSettingsOf(options);
-    const std::string host = HostName();
-    settings.prefix =
-        options.topic.empty() ? DefaultTopicPrefix(host, options.device) : options.topic;
+    settings.prefix = TopicPrefixOf(options);
     settings.imageEvery = std::chrono::seconds(options.publishImageEvery);
     settings.picture = PictureSettingsOf(options);
     settings.discoveryPrefix = options.haDiscovery;
@@ -45,11 +44,12 @@ PublishSettings PublishSettingsOf(const ViewerOptions& options) {
 // A topic prefix option: refused with the reason when it cannot be one, else sanitised.
 CLI::Option* AddPrefix(CLI::App& app, const std::string& name, std::string& target,
                        const std::string& help) {
-    auto take = [name, &target](const std::string& text) {
+    auto take = [&app, name, &target](const std::string& text) {
         if (const auto complaint = TopicPrefixComplaint(text)) {
             throw CLI::ValidationError(name + ": " + *complaint + ": \"" + text + "\"");
         }
         target = SanitisedTopicPrefix(text);
+        SayCleaned(app, name, text, target);
     };
     return app.add_option_function<std::string>(name, take, help)->type_name("PREFIX");
 }
@@ -89,6 +89,12 @@ void AddDiscovery(CLI::App& app, ViewerOptions& options, CLI::Option* broker) {
 }
 
 }  // namespace
+
+std::string TopicPrefixOf(const ViewerOptions& options) {
+    if (!options.topic.empty()) return options.topic;
+    return DefaultTopicPrefix(HostName(), options.device,
+                              SerialNumberOf(options.device, vz::Tavrel::ListPorts()));
+}
 
 void PublishDriver::AddOptions(CLI::App& app, ViewerOptions& options) {
     CLI::Option* broker = AddPublishUrl(app, options);

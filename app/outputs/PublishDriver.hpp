@@ -26,4 +26,8 @@ struct PublishDriver : NoChecks {
     static std::unique_ptr<FrameOutput> Open(const ViewerOptions& options, OutputRun& run);
 };
 
+// The prefix --publish's topics are under: --topic, or tavrel/HOST/DEVICE (with the device's
+// serial number where it has one).
+std::string TopicPrefixOf(const ViewerOptions& options);
+
 }  // namespace vz::heatmap
