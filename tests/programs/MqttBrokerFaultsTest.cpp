@@ -91,6 +91,12 @@ TEST(MqttBrokerFaults, NothingWaitsOnTheBrokerAndEachFaultIsNamed) {
         demo.Signal(SIGINT);
         EXPECT_TRUE(demo.WaitForExit(2s)) << c.how;
     }
+    // A signal before a silent broker's 5 s are up ends the run as soon.
+    FakeBroker silent(cases[0].behaviour);
+    ChildProcess demo(Demo(silent));
+    ASSERT_TRUE(WaitFor([&] { return Count(demo.Out(), "\n") >= 48; }, 3s));
+    demo.Signal(SIGINT);
+    EXPECT_TRUE(demo.WaitForExit(2s));
 }
 
 // A packet whose length is not what MQTT allows there ends the connection before it is read,
