@@ -63,22 +63,30 @@ TEST(DetectProgram, ARecordedSceneIsCountedAsItsTruthSays) {
     EXPECT_GT(present, frames / 2) << "the scene has people in it";
 }
 
-TEST(DetectProgram, TheMarginWantsDetectAndADegreeFigure) {
+TEST(DetectProgram, TheMarginAndTheDoorWantDetectAndAFigureOrAnEdge) {
     const std::string scene = std::string(TESTS_DATA_DIR) + "/people-0.rec";
-    for (const std::vector<std::string>& options :
-         {std::vector<std::string>{"--detect-margin", "2"},
-          {"--detect", "--detect-margin", "0"},
-          {"--detect", "--detect-margin", "warm"},
-          {"--detect", "--detect-margin", "31"}}) {
+    const struct {
+        std::vector<std::string> options;
+        std::string named;  // in the complaint
+    } refused[] = {{{"--detect-margin", "2"}, "--detect"},
+                   {{"--detect", "--detect-margin", "0"}, "--detect-margin"},
+                   {{"--detect", "--detect-margin", "warm"}, "--detect-margin"},
+                   {{"--detect", "--detect-margin", "31"}, "--detect-margin"},
+                   {{"--door", "top"}, "--door requires --detect"},
+                   {{"--detect", "--door", "middle"}, "top, bottom, left or right"}};
+    for (const auto& c : refused) {
         std::vector<std::string> argv = {HEATMAP_PATH, "--replay", scene, "--frames", "1"};
-        argv.insert(argv.end(), options.begin(), options.end());
+        argv.insert(argv.end(), c.options.begin(), c.options.end());
         const Ran ran = RunProgram(argv);
-        EXPECT_EQ(ran.status, 2) << options.back();
+        EXPECT_EQ(ran.status, 2) << c.options.back();
         EXPECT_TRUE(PrintedExactly(ran.out, ""));
         EXPECT_EQ(Lines(ran.err).size(), 1u) << LastLines(ran.err);
-        EXPECT_NE(ran.err.find("--detect"), std::string::npos) << LastLines(ran.err);
+        EXPECT_NE(ran.err.find(c.named), std::string::npos) << LastLines(ran.err);
     }
     const Ran taken = RunProgram({HEATMAP_PATH, "--replay", scene, "--frames", "1", "--detect",
                                   "--detect-margin", "2.5", "--csv", "-"});
     EXPECT_EQ(taken.status, 0) << LastLines(taken.err);
+    const Ran door = RunProgram({HEATMAP_PATH, "--replay", scene, "--frames", "1", "--detect",
+                                 "--door", "left", "--csv", "-"});
+    EXPECT_EQ(door.status, 0) << LastLines(door.err);
 }
