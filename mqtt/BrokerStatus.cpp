@@ -12,6 +12,14 @@ void BrokerStatus::SetConnection(const std::string& line) {
     if (printLine_) printLine_(line);
 }
 
+void BrokerStatus::Warn(const std::string& line) {
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        warning_ = line;
+    }
+    if (printLine_) printLine_(line);
+}
+
 void BrokerStatus::ExpectFrames() {
     std::lock_guard<std::mutex> lock(mutex_);
     waitingForFrames_ = true;
@@ -30,6 +38,7 @@ void BrokerStatus::SetFrameSeen(Clock::time_point when) {
 std::string BrokerStatus::Text(Clock::time_point now) const {
     std::lock_guard<std::mutex> lock(mutex_);
     std::string text = connection_.empty() ? "broker: connecting" : connection_;
+    if (!warning_.empty()) text += "  " + warning_;
     if (dropped_ > 0) text += "  dropped " + std::to_string(dropped_);
     if (waitingForFrames_ && !lastFrame_) text += "  no frame yet";
     const std::string silence = SilenceNote(lastFrame_, now);

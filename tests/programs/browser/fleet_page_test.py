@@ -98,8 +98,11 @@ def tile_facts(tab):
 
 
 def run_test(tab, processes):
+    # A tile may come with its sensor's state before its first frame; painted, its canvas has
+    # the frame's shape instead of a canvas's default 300 x 150.
     check(tab.wait_for("document.querySelectorAll('#tiles canvas').length === 3 && "
-                       "[...document.querySelectorAll('#tiles canvas')].every((c) => c.width > 0)"),
+                       "[...document.querySelectorAll('#tiles canvas')]"
+                       ".every((c) => c.width > 0 && c.width < 300)"),
           "three tiles, each painted")
     tiles = {tile["name"]: tile for tile in tile_facts(tab)}
     check(list(tiles) == ["hall/north", "kitchen", "office"], f"in name order: {list(tiles)}")
