@@ -52,6 +52,17 @@ TEST(DetectedFrames, CsvEndsWithPeopleAndOccupied) {
     EXPECT_TRUE(EndsWith(second, ",10,0,1")) << second;
     EXPECT_TRUE(EndsWith(third, ",10,0,0")) << third;
 
+    // With a door, its totals after occupied.
+    std::ostringstream doors;
+    CsvDrawer atDoor(doors, "door");
+    Detection door = kTwo;
+    door.door = DoorCounts{5, 3};
+    atDoor.Draw(KnownFrame(door));
+    std::istringstream doorLines(doors.str());
+    std::getline(doorLines, header), std::getline(doorLines, first);
+    EXPECT_TRUE(EndsWith(header, ",r23c31,people,occupied,entered,left")) << header;
+    EXPECT_TRUE(EndsWith(first, ",10,2,1,5,3")) << first;
+
     std::ostringstream plain;
     CsvDrawer without(plain, "plain");
     without.Draw(KnownFrame(std::nullopt));

@@ -10,6 +10,7 @@
 #include "tests/support/ChildProcess.hpp"
 #include "tests/support/Lines.hpp"
 #include "tests/support/Printed.hpp"
+#include "tests/support/TempDir.hpp"
 
 using namespace std::chrono_literals;
 using testing_support::ChildProcess;
@@ -61,6 +62,29 @@ TEST(DetectProgram, ARecordedSceneIsCountedAsItsTruthSays) {
     EXPECT_GE(exact * 100, frames * 95) << exact << " of " << frames;
     EXPECT_GE(occupied * 100, frames * 99) << occupied << " of " << frames;
     EXPECT_GT(present, frames / 2) << "the scene has people in it";
+}
+
+// The door scene through the whole program: the CSV's last two columns end where the truth's
+// totals do (4 in, one turned back, 4 out).
+TEST(DetectProgram, TheDoorScenesTotalsInTheCsv) {
+    testing_support::TempDir dir;
+    const std::string truth = dir.path() + "/truth";
+    ChildProcess sim(
+        {HEATMAP_SIM_PATH, "--door-scene", "--fps", "0", "--frames", "920", "--truth", truth});
+    ASSERT_TRUE(sim.WaitForLines(1, 5s));
+    const std::string slave = sim.Out().substr(0, sim.Out().find('\n'));
+    const Ran ran = RunProgram({HEATMAP_PATH, "-d", slave, "--frames", "920", "--quiet", "--detect",
+                                "--door", "top", "--csv", "-"});
+    ASSERT_EQ(ran.status, 0) << LastLines(ran.err);
+    EXPECT_EQ(sim.ExitCode(5s), 0) << LastLines(sim.Err());
+    const std::vector<std::string> csv = Lines(ran.out);
+    ASSERT_EQ(csv.size(), 921u) << LastLines(ran.out);
+    EXPECT_EQ(csv[0].substr(csv[0].size() - 29), ",people,occupied,entered,left") << csv[0];
+    const std::vector<std::string> truths = Lines(testing_support::ReadFile(truth));
+    ASSERT_EQ(truths.size(), 921u);
+    EXPECT_EQ(truths[0], "frame,people,entered,left");
+    EXPECT_EQ(LastFields(truths.back(), 2), (std::vector<long>{4, 4}));
+    EXPECT_EQ(LastFields(csv.back(), 2), LastFields(truths.back(), 2)) << csv.back();
 }
 
 TEST(DetectProgram, TheMarginAndTheDoorWantDetectAndAFigureOrAnEdge) {
