@@ -32,10 +32,12 @@ public:
     void SetFrameSeen(Clock::time_point when = Clock::now());
     void SetDropped(uint64_t dropped) { dropped_ = dropped; }
 
-    // The connection, then what applies of the warning, "dropped N", "no frame yet" or "no frame
-    // for N s" and "offline" (the publisher's availability), two spaces apart as on the status
-    // line.
-    std::string Text(Clock::time_point now = Clock::now()) const;
+    // The connection, then what applies of the warning, "dropped N" and "no frame yet", two
+    // spaces apart as on the status line.
+    std::string Text() const;
+    // What a viewer of the frames must see first: "no frame for N s" (see SilenceNote) and
+    // "offline" while the publisher's availability says so, as they apply; empty otherwise.
+    std::string Alert(Clock::time_point now = Clock::now()) const;
 
 private:
     std::function<void(const std::string&)> printLine_;

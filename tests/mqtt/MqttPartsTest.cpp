@@ -1,10 +1,6 @@
 // The broker part's pure pieces (topic prefixes, broker URLs, the payloads read and written)
 // and its subscribing source against a real mosquitto.
-#include <arpa/inet.h>
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <cmath>
 #include <nlohmann/json.hpp>
@@ -22,6 +18,7 @@
 #include "mqtt/StateJson.hpp"
 #include "mqtt/SubscribedReplies.hpp"
 #include "mqtt/TopicPrefix.hpp"
+#include "tests/support/FakeBroker.hpp"
 #include "tests/support/Mosquitto.hpp"
 #include "tests/support/Printed.hpp"
 #include "viewer/frame/FrameStats.hpp"
@@ -137,7 +134,7 @@ TEST(FramePayload, AFrameComesBackAsTheSameFloatsThroughItsJsonAndReply) {
     readings[3] = -0.0f;
     const std::vector<float> read = PayloadFrameOf(FrameJson(FrameOf(readings))).readings;
     ASSERT_EQ(read.size(), 768u);
-    const std::vector<float> replied = ParseReply(ReplyOf(read));
+    const std::vector<float> replied = ParseReply(FormatReply(read, std::nullopt));
     ASSERT_EQ(replied.size(), 768u);
     for (size_t i = 0; i < 768; ++i) {
         EXPECT_EQ(replied[i], readings[i]) << "reading " << i;
@@ -334,18 +331,20 @@ TEST(BrokerStatus, TheConnectionThenWhatTheSubscriberWaitsFor) {
     EXPECT_EQ(status.Text(), "broker b:1883: connected") << "a publisher waits for no frames";
     status.ExpectFrames();
     EXPECT_EQ(status.Text(), "broker b:1883: connected  no frame yet");
+    EXPECT_EQ(status.Alert(), "");
     status.SetPublisherOffline(true);
-    EXPECT_EQ(status.Text(), "broker b:1883: connected  no frame yet  offline");
+    EXPECT_EQ(status.Alert(), "offline");
     status.SetPublisherOffline(false);
     const BrokerStatus::Clock::time_point seen{};
     status.SetFrameSeen(seen);
-    EXPECT_EQ(status.Text(seen + 2999ms), "broker b:1883: connected");
+    EXPECT_EQ(status.Text(), "broker b:1883: connected");
+    EXPECT_EQ(status.Alert(seen + 2999ms), "");
     // A sensor sends ten a second: after three without one, its silence is said, by the second.
-    EXPECT_EQ(status.Text(seen + 3s), "broker b:1883: connected  no frame for 3 s");
+    EXPECT_EQ(status.Alert(seen + 3s), "no frame for 3 s");
     status.SetDropped(12);
     status.SetPublisherOffline(true);
-    EXPECT_EQ(status.Text(seen + 301500ms),
-              "broker b:1883: connected  dropped 12  no frame for 301 s  offline");
+    EXPECT_EQ(status.Text(), "broker b:1883: connected  dropped 12");
+    EXPECT_EQ(status.Alert(seen + 301500ms), "no frame for 301 s  offline");
     EXPECT_EQ(printed, std::vector<std::string>{"broker b:1883: connected"});
 }
 
@@ -396,10 +395,10 @@ TEST(IntakeCap, AtMostSoManyASecondAndTheRestCounted) {
 namespace {
 
 // Keeps every frame drawn, and ends the run after the frame whose first reading is last.
-class KeptFrames : public FrameDrawer {
+class KeptFrames : public FrameOutput {
 public:
     explicit KeptFrames(float last) : last_(last) {}
-    void Draw(const Frame& frame) override { frames.push_back(frame); }
+    void Write(const Frame& frame) override { frames.push_back(frame); }
     bool SawLast() const { return !frames.empty() && frames.back().readings[0] == last_; }
     std::vector<Frame> frames;
 
@@ -566,82 +565,36 @@ TEST(SubscribedReplies, ASilentOrOfflinePublisherIsSaid) {
     ASSERT_TRUE(PublishWithClient(broker, "t/quiet/availability", "offline", true));
     EXPECT_THROW(replies.Next(reply), ReplyError);
     std::this_thread::sleep_until(seen + 3100ms);
-    const std::string text = status.Text();
-    EXPECT_NE(text.find("  no frame for 3 s  offline"), std::string::npos) << text;
+    EXPECT_EQ(status.Alert(), "no frame for 3 s  offline");
 }
 
 namespace {
 
-// A broker that misbehaves: it takes one client, acknowledges its CONNECT and SUBSCRIBEs, and
-// once two subscriptions are in place sends it the publishes given, whatever their topics.
-class StrayBroker {
-public:
-    explicit StrayBroker(std::vector<std::pair<std::string, std::string>> publishes)
-        : publishes_(std::move(publishes)) {
-        listener_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t length = sizeof address;
-        bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address);
-        listen(listener_, 1);
-        getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length);
-        port_ = ntohs(address.sin_port);
-        thread_ = std::thread([this] { Serve(); });
+// An MQTT packet of type (its first byte) with body.
+std::string Packet(uint8_t type, const std::string& body) {
+    std::string packet(1, char(type));
+    for (size_t length = body.size();; length >>= 7) {
+        packet += char((length & 0x7f) | (length > 0x7f ? 0x80 : 0));
+        if (length <= 0x7f) break;
     }
-    ~StrayBroker() {
-        shutdown(listener_, SHUT_RDWR);
-        if (client_ >= 0) shutdown(client_, SHUT_RDWR);
-        thread_.join();
-        close(listener_);
-        if (client_ >= 0) close(client_);
-    }
-    uint16_t port() const { return port_; }
+    return packet + body;
+}
 
-private:
-    // One packet's type byte and body; false when the client went.
-    bool ReadPacket(uint8_t& type, std::string& body) {
-        size_t length = 0;
-        uint8_t byte = 0;
-        if (recv(client_, &type, 1, MSG_WAITALL) != 1) return false;
-        for (int shift = 0; shift < 28; shift += 7) {
-            if (recv(client_, &byte, 1, MSG_WAITALL) != 1) return false;
-            length |= size_t(byte & 0x7f) << shift;
-            if ((byte & 0x80) == 0) break;
+// A broker that misbehaves: it acknowledges the CONNECT, and sends the publishes given
+// whatever their topics.
+testing_support::FakeBroker::Behaviour Sending(
+    std::vector<std::pair<std::string, std::string>> publishes) {
+    return [publishes](int fd, const std::atomic<bool>& stopping) {
+        if (!testing_support::FakeBroker::ReadConnect(fd)) return;
+        std::string bytes = Packet(0x20, std::string("\0\0", 2));
+        for (const auto& [topic, payload] : publishes) {
+            const std::string length = {char(topic.size() >> 8), char(topic.size() & 0xff)};
+            bytes += Packet(0x30, length + topic + payload);
         }
-        body.assign(length, '\0');
-        return length == 0 || recv(client_, body.data(), length, MSG_WAITALL) == ssize_t(length);
-    }
-    void Send(uint8_t type, const std::string& body) {
-        std::string packet(1, char(type));
-        for (size_t length = body.size();; length >>= 7) {
-            packet += char((length & 0x7f) | (length > 0x7f ? 0x80 : 0));
-            if (length <= 0x7f) break;
-        }
-        packet += body;
-        send(client_, packet.data(), packet.size(), MSG_NOSIGNAL);
-    }
-    void Serve() {
-        client_ = accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
-        uint8_t type = 0;
-        std::string body;
-        for (int subscribed = 0; client_ >= 0 && ReadPacket(type, body);) {
-            if (type == 0x10) Send(0x20, std::string("\0\0", 2));                 // CONNACK
-            if (type == 0xc0) Send(0xd0, "");                                     // PINGRESP
-            if (type == 0x82) Send(0x90, body.substr(0, 2) + std::string(1, 0));  // SUBACK
-            if (type != 0x82 || ++subscribed != 2) continue;
-            for (const auto& [topic, payload] : publishes_) {
-                const std::string name = {char(topic.size() >> 8), char(topic.size() & 0xff)};
-                Send(0x30, name + topic + payload);
-            }
-        }
-    }
-
-    std::vector<std::pair<std::string, std::string>> publishes_;
-    int listener_ = -1, client_ = -1;
-    uint16_t port_ = 0;
-    std::thread thread_;
-};
+        testing_support::FakeBroker::Send(fd, bytes);
+        testing_support::FakeBroker::Drain(fd, stopping);
+    };
+}
 
 }  // namespace
 
@@ -649,11 +602,11 @@ private:
 // counted bad, never drawn.
 TEST(SubscribedReplies, OnlyTheFrameTopicBringsFrames) {
     const std::string stray = FrameJson(FrameOf(Ramp(30)));
-    StrayBroker broker({{"other/topic/frame", stray},
-                        {"t/sub/frameX", stray},
-                        {"t/sub", stray},
-                        {"t/sub/state", stray},
-                        {"t/sub/frame", FrameJson(FrameOf(Ramp(25)))}});
+    testing_support::FakeBroker broker(Sending({{"other/topic/frame", stray},
+                                                {"t/sub/frameX", stray},
+                                                {"t/sub", stray},
+                                                {"t/sub/state", stray},
+                                                {"t/sub/frame", FrameJson(FrameOf(Ramp(25)))}}));
     const auto deadline = Clock::now() + 20s;
     SubscribedReplies replies(SettingsFor(broker.port(), "t/sub"),
                               [deadline] { return Clock::now() < deadline; });

@@ -243,6 +243,8 @@ TEST(FleetOptions, DevicesRecordingsAndOtherBrokersAreUsageErrors) {
         {{"--fleet", "mqtt://h/b", "--record", "r"}, "--record excludes --fleet"},
         {{"--fleet", "mqtt://h/b", "--publish", "mqtt://h"}, "--publish excludes --fleet"},
         {{"--fleet", "mqtt://h/b", "--subscribe", "mqtt://h/b"}, "--subscribe excludes --fleet"},
+        {{"--fleet", "mqtt://h/b", "--rotate", "90"}, "--rotate excludes --fleet"},
+        {{"--fleet", "mqtt://h/b", "--detect"}, "--detect excludes --fleet"},
         {{"--fleet", "mqtt://h"},
          "--fleet wants mqtt://HOST[:PORT]/PREFIX or mqtts://HOST[:PORT]/PREFIX, not 'mqtt://h'"},
         {{"--max-sensors", "3"}, "--max-sensors requires --fleet"},
@@ -269,13 +271,14 @@ TEST_F(Fleet, TilesInATerminalNameEachSensorOnceGreyTheOfflineAndOpenOneWithEnte
     ASSERT_TRUE(tmux.started);
     ASSERT_TRUE(tmux.WaitFor(std::regex("^sensors 3  online 3  people [0-9]"), 10s))
         << LastLines(tmux.Run({"capture-pane", "-p"}).value_or(""));
+    // A tile is drawn with its sensor's first frame, which may come after its state.
+    EXPECT_TRUE(tmux.WaitFor(std::regex("\u2580\u2580\u2580\u2580"), 10s)) << "half blocks";
     const std::string screen = tmux.Run({"capture-pane", "-p"}).value_or("");
     for (const std::string& name : allThree) {
         const size_t at = screen.find(name + "  max ");
         EXPECT_NE(at, std::string::npos) << name;
         EXPECT_EQ(at, screen.rfind(name)) << name << " is named once";
     }
-    EXPECT_NE(screen.find("\u2580\u2580\u2580\u2580"), std::string::npos) << "half blocks";
     // The README's picture of the tiles is this screen (tools/capture-picture makes it a PNG).
     if (const char* capture = std::getenv("FLEET_CAPTURE")) {
         std::this_thread::sleep_for(1s);  // a few frames more of each

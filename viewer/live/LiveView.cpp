@@ -20,10 +20,10 @@ int KeyInput() {
     return isatty(STDIN_FILENO) == 1 ? STDIN_FILENO : -1;
 }
 
-class LiveDrawer : public FrameDrawer {
+class LiveDrawer : public FrameOutput {
 public:
     explicit LiveDrawer(LiveScreen& screen) : screen_(screen) {}
-    void Draw(const Frame& frame) override { screen_.Show(frame); }
+    void Write(const Frame& frame) override { screen_.Show(frame); }
 
 private:
     LiveScreen& screen_;
@@ -39,7 +39,8 @@ LiveView::LiveView(const LiveSettings& live, LoopSettings& settings)
               FrameRange(live.range, live.rangeAuto), STDOUT_FILENO, live.pixels),
       settings_(settings),
       picture_(live.picture),
-      extraStatus_(live.extraStatus) {
+      extraStatus_(live.extraStatus),
+      leadStatus_(live.leadStatus) {
     state_.flip = settings.flip;
     state_.rotation = settings.rotation;
     screen_.Turn(state_.flip, state_.rotation);
@@ -52,14 +53,19 @@ LiveView::~LiveView() {
     signals_.Resend();
 }
 
-std::unique_ptr<FrameDrawer> LiveView::MakeDrawer() {
+std::unique_ptr<FrameOutput> LiveView::MakeDrawer() {
     return std::make_unique<LiveDrawer>(screen_);
 }
 
 void LiveView::TakeExtraStatus() {
+    // The screen is drawn again only for a change.
+    if (leadStatus_) {
+        std::string lead = leadStatus_();
+        if (lead != shownLead_) screen_.SetLead(shownLead_ = std::move(lead));
+    }
     if (!extraStatus_) return;
     std::string text = extraStatus_();
-    if (text == shownExtra_) return;  // the screen is drawn again only for a change
+    if (text == shownExtra_) return;
     shownExtra_ = std::move(text);
     screen_.SetNote(kExtraNote, shownExtra_);
 }

@@ -8,7 +8,7 @@
 #include "viewer/live/LiveScreen.hpp"
 #include "viewer/live/TerminalSession.hpp"
 #include "viewer/live/WindowWake.hpp"
-#include "viewer/loop/FrameDrawer.hpp"
+#include "viewer/loop/FrameOutput.hpp"
 #include "viewer/loop/RunFrames.hpp"
 #include "viewer/loop/StopSignals.hpp"
 #include "viewer/picture/Picture.hpp"
@@ -27,6 +27,9 @@ struct LiveSettings {
     // Optional: a text from elsewhere (the broker's connection) for the status line, asked
     // with the keys; it is drawn again when it changes.
     std::function<std::string()> extraStatus;
+    // Optional, as extraStatus, but said first, where a narrow window still shows it (a
+    // source gone quiet: "no frame for 5 s").
+    std::function<std::string()> leadStatus;
 };
 
 // The live view's run on the terminal of standard output: the screen, the keys of standard
@@ -41,7 +44,7 @@ public:
     LiveView& operator=(const LiveView&) = delete;
 
     // The drawer of the frames onto this view.
-    std::unique_ptr<FrameDrawer> MakeDrawer();
+    std::unique_ptr<FrameOutput> MakeDrawer();
     // Takes the keys typed; while paused, waits for more. False ends the run.
     bool BeforeRequest();
     // Shows the count of bad replies skipped so far, also before the first frame.
@@ -66,8 +69,8 @@ private:
     LoopSettings& settings_;
     ViewState state_;
     PictureSettings picture_;
-    std::function<std::string()> extraStatus_;
-    std::string shownExtra_;
+    std::function<std::string()> extraStatus_, leadStatus_;
+    std::string shownExtra_, shownLead_;
 };
 
 // The live view for options with --live, with settings.beforeRequest set to its keys and
