@@ -54,10 +54,10 @@ TEST(DetectedFrames, CsvEndsWithPeopleAndOccupied) {
 
     // With a door, its totals after occupied.
     std::ostringstream doors;
-    CsvDrawer atDoor(doors, "door");
+    CsvOutput atDoor(doors, "door");
     Detection door = kTwo;
     door.door = DoorCounts{5, 3};
-    atDoor.Draw(KnownFrame(door));
+    atDoor.Write(KnownFrame(door));
     std::istringstream doorLines(doors.str());
     std::getline(doorLines, header), std::getline(doorLines, first);
     EXPECT_TRUE(EndsWith(header, ",r23c31,people,occupied,entered,left")) << header;
