@@ -83,7 +83,7 @@ TEST(MqttBrokerFaults, NothingWaitsOnTheBrokerAndEachFaultIsNamed) {
     for (const Case& c : cases) {
         FakeBroker broker(c.behaviour);
         ASSERT_NE(broker.port(), 0);
-        ChildProcess demo(Demo(broker));
+        ChildProcess demo(Demo(broker), testing_support::InterruptibleChild);
         // Two frames drawn well before a 5 s wait for the broker could have ended.
         EXPECT_TRUE(WaitFor([&] { return Count(demo.Out(), "\n") >= 48; }, 3s)) << c.how;
         EXPECT_TRUE(WaitFor([&] { return demo.Err() == Line(broker, c.reason); }, 10s))
@@ -93,7 +93,7 @@ TEST(MqttBrokerFaults, NothingWaitsOnTheBrokerAndEachFaultIsNamed) {
     }
     // A signal before a silent broker's 5 s are up ends the run as soon.
     FakeBroker silent(cases[0].behaviour);
-    ChildProcess demo(Demo(silent));
+    ChildProcess demo(Demo(silent), testing_support::InterruptibleChild);
     ASSERT_TRUE(WaitFor([&] { return Count(demo.Out(), "\n") >= 48; }, 3s));
     demo.Signal(SIGINT);
     EXPECT_TRUE(demo.WaitForExit(2s));
@@ -120,7 +120,7 @@ TEST(MqttBrokerFaults, PacketsOverTheirBoundEndTheConnectionAndTheBackoffGrows) 
                 FakeBroker::Drain(fd, stopping);
             }
         });
-        ChildProcess demo(Demo(broker));
+        ChildProcess demo(Demo(broker), testing_support::InterruptibleChild);
         ASSERT_TRUE(WaitFor([&] { return broker.Connections().size() >= 3; }, 15s)) << c.how;
         const std::vector<Clock::time_point> at = broker.Connections();
         EXPECT_GT(at[1] - at[0], 800ms) << c.how;
