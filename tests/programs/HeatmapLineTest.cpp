@@ -122,9 +122,10 @@ TEST(HeatmapLine, ARequestTheDeviceDoesNotTakeEndsTheRun) {
         ASSERT_TRUE(WaitFor([&] { return HoldsOpen(heatmap.pid(), pty.slavePath()); }, 5s));
         if (c.signal != 0) heatmap.Signal(c.signal);
         const std::optional<int> status = heatmap.WaitForExit(c.signal != 0 ? 2s : 10s);
-        ASSERT_TRUE(status) << "still in the request";
+        ASSERT_TRUE(status) << "still in the request: " << LastLines(heatmap.Err());
         if (c.signal != 0) {
-            EXPECT_TRUE(WIFSIGNALED(*status) && WTERMSIG(*status) == c.signal) << *status;
+            EXPECT_TRUE(WIFSIGNALED(*status) && WTERMSIG(*status) == c.signal)
+                << *status << ": " << LastLines(heatmap.Err());
             continue;
         }
         EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 1) << *status;
