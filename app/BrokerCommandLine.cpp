@@ -1,9 +1,17 @@
 #include "app/BrokerCommandLine.hpp"
 
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <iostream>
 #include <limits>
 
+#include "app/SettingsOf.hpp"
 #include "cli/Numbers.hpp"
 #include "mqtt/BrokerUrl.hpp"
+#include "mqtt/IncomingCheck.hpp"
+#include "mqtt/Password.hpp"
+#include "mqtt/TopicLength.hpp"
 #include "mqtt/TopicPrefix.hpp"
 
 namespace vz::heatmap {
@@ -13,14 +21,23 @@ namespace {
 constexpr const char* kDefaultDiscoveryPrefix = "homeassistant";
 constexpr double kLeastMaxFps = 0.01, kMostMaxFps = 10000;
 
+// Said once, where the prefix given is not the one on the broker.
+void SayCleaned(const CLI::App& app, const std::string& what, const std::string& given,
+                const std::string& cleaned) {
+    if (cleaned == given) return;
+    std::cerr << app.get_name() << ": " << what << " \"" << given << "\" is \"" << cleaned
+              << "\" on the broker\n";
+}
+
 // A topic prefix option: refused with the reason when it cannot be one, else sanitised.
 CLI::Option* AddPrefix(CLI::App& app, const std::string& name, std::string& target,
                        const std::string& help) {
-    auto take = [name, &target](const std::string& text) {
+    auto take = [&app, name, &target](const std::string& text) {
         if (const auto complaint = TopicPrefixComplaint(text)) {
             throw CLI::ValidationError(name + ": " + *complaint + ": \"" + text + "\"");
         }
         target = SanitisedTopicPrefix(text);
+        SayCleaned(app, name, text, target);
     };
     return app.add_option_function<std::string>(name, take, help)->type_name("PREFIX");
 }
@@ -43,6 +60,45 @@ void AddCredentialOptions(CLI::App& app, ViewerOptions& options) {
             "the system's");
     AddFile(app, "--mqtt-cert", options.mqttCert, "with mqtts://, a client certificate");
     AddFile(app, "--mqtt-key", options.mqttKey, "the client certificate's private key");
+    // A CONNACK is 4 bytes and a frame's message about 6 KiB; below that nothing would pass.
+    AddWholeNumber(app, "--mqtt-max-packet", options.mqttMaxPacket, 16 * 1024, kLargestMqttPacket,
+                   "end the connection on a packet from the broker of over N bytes")
+        ->default_str(std::to_string(kDefaultMaxPacket));
+}
+
+// What is wrong with the files the options name, or nothing: the password file as it is read,
+// the certificates as the system can open them.
+std::optional<std::string> FileComplaint(const ViewerOptions& options) {
+    if (!options.mqttPasswordFile.empty()) {
+        try {
+            PasswordFromFile(options.mqttPasswordFile);
+        } catch (const std::runtime_error& refused) {
+            return refused.what();
+        }
+    }
+    for (const auto& [name, path] : {std::pair{"--mqtt-cafile", options.mqttCafile},
+                                     {"--mqtt-cert", options.mqttCert},
+                                     {"--mqtt-key", options.mqttKey}}) {
+        if (!path.empty() && !std::ifstream(path)) {
+            return std::string("cannot read ") + name + " \"" + path +
+                   "\": " + std::strerror(errno);
+        }
+    }
+    return std::nullopt;
+}
+
+// The longest topic made from the prefix of --publish or --subscribe against MQTT's bound.
+std::optional<std::string> TopicLengthComplaint(const ViewerOptions& options) {
+    const bool publishing = !options.publish.empty();
+    if (!publishing && options.subscribe.empty()) return std::nullopt;
+    // The default prefix, from the host's and the device's names, is far within it.
+    if (publishing && options.topic.empty() && !options.haDiscovery) return std::nullopt;
+    const std::string prefix = publishing ? TopicPrefixOf(options) : SubscribedPrefixOf(options);
+    const size_t longest = LongestTopicOf(prefix, publishing ? options.haDiscovery : std::nullopt);
+    if (longest <= kLongestTopic) return std::nullopt;
+    return std::string(publishing ? "--topic" : "--subscribe") +
+           ": the longest topic made from the prefix would be " + std::to_string(longest) +
+           " bytes, over MQTT's bound of 65,535";
 }
 
 }  // namespace
@@ -88,12 +144,13 @@ void AddPublishOptions(CLI::App& app, ViewerOptions& options) {
 }
 
 void AddSubscribeOptions(CLI::App& app, ViewerOptions& options) {
-    auto subscribe = [&options](const std::string& text) {
+    auto subscribe = [&app, &options](const std::string& text) {
         const std::optional<BrokerUrl> url = ParseBrokerUrl(text);
         if (!url || TopicPrefixComplaint(url->path)) {
             throw CLI::ValidationError(RangeComplaint(
                 "--subscribe", "mqtt://HOST[:PORT]/PREFIX or mqtts://HOST[:PORT]/PREFIX", text));
         }
+        SayCleaned(app, "--subscribe's prefix", url->path, SanitisedTopicPrefix(url->path));
         options.subscribe = text;
     };
     auto* subscription =
@@ -116,7 +173,8 @@ std::optional<std::string> CheckBrokerOptions(const ViewerOptions& options) {
     const std::string& url = BrokerUrlOf(options);
     const bool anyBrokerOption = !options.mqttUser.empty() || !options.mqttPasswordFile.empty() ||
                                  !options.mqttCafile.empty() || !options.mqttCert.empty() ||
-                                 !options.mqttKey.empty();
+                                 !options.mqttKey.empty() ||
+                                 options.mqttMaxPacket != kDefaultMaxPacket;
     if (url.empty()) {
         if (anyBrokerOption) return "the --mqtt- options want --publish or --subscribe";
         return std::nullopt;
@@ -131,7 +189,8 @@ std::optional<std::string> CheckBrokerOptions(const ViewerOptions& options) {
     if (!tls && (!options.mqttCafile.empty() || !options.mqttCert.empty())) {
         return "--mqtt-cafile, --mqtt-cert and --mqtt-key want an mqtts:// broker";
     }
-    return std::nullopt;
+    if (auto complaint = TopicLengthComplaint(options)) return complaint;
+    return FileComplaint(options);
 }
 
 }  // namespace vz::heatmap

@@ -28,9 +28,16 @@ void AddFleetOptions(CLI::App& app, ViewerOptions& options) {
                           "view every sensor that publishes under PREFIX at the broker at once, "
                           "instead of asking a device")
                        ->type_name("URL/PREFIX");
+    // The publishers turn their pictures and count their people; the fleet shows them so.
     for (const char* other : {"--device", "--baud", "--record", "--replay", "--publish",
-                              "--subscribe", "--reconnect"}) {
+                              "--subscribe", "--reconnect", "--flip", "--rotate", "--detect"}) {
         if (auto* option = app.get_option_no_throw(other)) viewed->excludes(option);
+    }
+    // --max-fps caps each sensor of a fleet too.
+    if (auto* maxFps = app.get_option_no_throw("--max-fps")) {
+        if (auto* subscribe = app.get_option_no_throw("--subscribe"))
+            maxFps->remove_needs(subscribe);
+        maxFps->each([&options](const std::string&) { options.maxFpsGiven = true; });
     }
     AddWholeNumber(app, "--max-sensors", options.maxSensors, 1, kMostSensors,
                    "with --fleet, view at most N sensors; any more are ignored")
@@ -39,6 +46,9 @@ void AddFleetOptions(CLI::App& app, ViewerOptions& options) {
 }
 
 std::optional<std::string> CheckFleetOptions(const ViewerOptions& options) {
+    if (options.maxFpsGiven && options.fleet.empty() && options.subscribe.empty()) {
+        return "--max-fps requires --subscribe or --fleet";
+    }
     if (options.fleet.empty() || options.snapshot.empty()) return std::nullopt;
     if (const auto complaint =
             FleetSnapshots::PatternComplaint(options.snapshot, options.snapshotEvery)) {

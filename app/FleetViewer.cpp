@@ -1,6 +1,7 @@
 #include "app/FleetViewer.hpp"
 
 #include <iostream>
+#include <mutex>
 
 #include "app/Broker.hpp"
 #include "app/Keeping.hpp"
@@ -26,6 +27,7 @@ FleetSettings FleetSettingsOf(const ViewerOptions& options, BrokerStatus* status
     settings.broker.status = status;
     settings.prefix = SanitisedTopicPrefix(ParseBrokerUrl(options.fleet)->path);
     settings.limits.maxSensors = options.maxSensors;
+    settings.limits.maxFps = options.maxFps;
     return settings;
 }
 
@@ -48,30 +50,59 @@ void AddFleetOutputs(FleetOutputs& outputs, const ViewerOptions& options, std::o
     }
 }
 
+// A line the broker client's thread has to say (the sensors beyond --max-sensors): at once on
+// standard error, but with the live view, which holds the terminal, on its status line and
+// on standard error once it has gone.
+class HeldLine {
+public:
+    explicit HeldLine(bool held) : held_(held) {}
+    void Say(const std::string& line) {
+        if (!held_) return PrintLine(line);
+        std::lock_guard<std::mutex> lock(mutex_);
+        line_ = line;
+    }
+    std::string Held() const {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return line_;
+    }
+
+private:
+    const bool held_;
+    mutable std::mutex mutex_;
+    std::string line_;
+};
+
 }  // namespace
 
 void RunFleetViewer(const ViewerOptions& options, std::ostream& out) {
     const std::unique_ptr<BrokerStatus> broker = BrokerStatusFor(options);
-    FleetSubscriber subscriber(FleetSettingsOf(options, broker.get()), PrintLine);
+    HeldLine tooMany(options.live);
+    FleetSubscriber subscriber(FleetSettingsOf(options, broker.get()),
+                               [&tooMany](const std::string& line) { tooMany.Say(line); });
     Fleet fleet(options.maxSensors);
     FleetRunSettings run;
     run.frameLimit = options.frames;
     run.check = [&subscriber] { subscriber.CheckRefusal(); };
-    FleetOutputs outputs;
-    AddFleetOutputs(outputs, options, out);
+    auto outputs = std::make_unique<FleetOutputs>();
+    AddFleetOutputs(*outputs, options, out);
     // Without the live view the signals are noted, so that the pictures and files are finished.
     std::unique_ptr<StopSignals> stops;
     if (options.live) {
         LiveSettings live = LiveSettingsOf(options);
-        live.extraStatus = [status = broker.get()] { return status->Text(); };
+        live.extraStatus = [status = broker.get(), &tooMany] {
+            const std::string held = tooMany.Held();
+            return status->Text() + (held.empty() ? "" : "  " + held);
+        };
         auto view = std::make_unique<FleetLiveView>(live);
         run.keepGoing = [view = view.get(), &fleet] { return view->KeepGoing(fleet); };
-        outputs.Add(std::move(view));
+        outputs->Add(std::move(view));
     } else {
         stops = std::make_unique<StopSignals>();
         run.keepGoing = [&stops] { return stops->Caught() == 0; };
     }
-    RunFleet(subscriber.intake(), fleet, outputs, run);
+    RunFleet(subscriber.intake(), fleet, *outputs, run);
+    outputs.reset();  // the live view gives the terminal back
+    if (const std::string held = tooMany.Held(); !held.empty()) PrintLine(held);
     if (stops) stops->Resend();
 }
 

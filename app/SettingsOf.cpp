@@ -7,6 +7,7 @@
 #include "cli/CommandLine.hpp"
 #include "mqtt/Password.hpp"
 #include "mqtt/TopicPrefix.hpp"
+#include "ports/SerialNumberOf.hpp"
 #include "viewer/term/ColourChoice.hpp"
 
 namespace vz::heatmap {
@@ -84,15 +85,24 @@ BrokerSettings BrokerSettingsOf(const ViewerOptions& options) {
     settings.caFile = options.mqttCafile;
     settings.certFile = options.mqttCert;
     settings.keyFile = options.mqttKey;
+    settings.largestPacket = options.mqttMaxPacket;
     return settings;
+}
+
+std::string TopicPrefixOf(const ViewerOptions& options) {
+    if (!options.topic.empty()) return options.topic;
+    return DefaultTopicPrefix(HostName(), options.device,
+                              SerialNumberOf(options.device, vz::Tavrel::ListPorts()));
+}
+
+std::string SubscribedPrefixOf(const ViewerOptions& options) {
+    return SanitisedTopicPrefix(ParseBrokerUrl(options.subscribe)->path);
 }
 
 PublishSettings PublishSettingsOf(const ViewerOptions& options) {
     PublishSettings settings;
     settings.broker = BrokerSettingsOf(options);
-    const std::string host = HostName();
-    settings.prefix =
-        options.topic.empty() ? DefaultTopicPrefix(host, options.device) : options.topic;
+    settings.prefix = TopicPrefixOf(options);
     settings.imageEvery = std::chrono::seconds(options.publishImageEvery);
     settings.picture = PictureSettingsOf(options);
     settings.discoveryPrefix = options.haDiscovery;
@@ -105,7 +115,7 @@ PublishSettings PublishSettingsOf(const ViewerOptions& options) {
 SubscribeSettings SubscribeSettingsOf(const ViewerOptions& options) {
     SubscribeSettings settings;
     settings.broker = BrokerSettingsOf(options);
-    settings.prefix = SanitisedTopicPrefix(ParseBrokerUrl(options.subscribe)->path);
+    settings.prefix = SubscribedPrefixOf(options);
     settings.maxFps = options.maxFps;
     return settings;
 }

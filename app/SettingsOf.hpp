@@ -29,6 +29,10 @@ BrokerSettings BrokerSettingsOf(const ViewerOptions& options);
 // --publish's broker, topic prefix (by default from the host's name and the device's), picture
 // and discovery.
 PublishSettings PublishSettingsOf(const ViewerOptions& options);
+// The prefix --publish's topics are under: --topic, or tavrel/HOST/DEVICE.
+std::string TopicPrefixOf(const ViewerOptions& options);
+// The prefix of --subscribe's URL.
+std::string SubscribedPrefixOf(const ViewerOptions& options);
 // --subscribe's broker and prefix.
 SubscribeSettings SubscribeSettingsOf(const ViewerOptions& options);
 // The look of the cells, from NO_COLOR and COLORTERM in the environment.

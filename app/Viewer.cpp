@@ -34,18 +34,22 @@ std::unique_ptr<ReplySource> BuildSource(SerialPort& port, const ViewerOptions& 
     return BuildPortSource(port, options, std::move(keepWaiting));
 }
 
-// A signal ends heatmap's scrolling run; a picture due at the end must come first. So, for
-// it, the signals are noted, the run ends, and then the process by the signal. The live view
-// notes them itself.
-std::unique_ptr<StopSignals> NoteStopsForPicture(const ViewerOptions& options) {
-    if (options.live || options.snapshot.empty() || options.snapshotEvery != 0) return nullptr;
+// A signal ends heatmap's scrolling run; a picture due at the end, and a publisher's goodbye
+// (the last state, offline, a clean disconnect), must come first. So, for them, the signals
+// are noted, the run ends, and then the process by the signal. The live view notes them
+// itself.
+std::unique_ptr<StopSignals> NoteStopsForTheEnd(const ViewerOptions& options) {
+    const bool pictureDue = !options.snapshot.empty() && options.snapshotEvery == 0;
+    if (options.live || (!pictureDue && options.publish.empty())) return nullptr;
     return std::make_unique<StopSignals>();
 }
 
 // The live view's settings, with the broker's status on its status line when there is one.
 LiveSettings LiveSettingsBeside(const ViewerOptions& options, const BrokerStatus* broker) {
     LiveSettings settings = LiveSettingsOf(options);
-    if (broker != nullptr) settings.extraStatus = [broker] { return broker->Text(); };
+    if (broker == nullptr) return settings;
+    settings.extraStatus = [broker] { return broker->Text(); };
+    settings.leadStatus = [broker] { return broker->Alert(); };
     return settings;
 }
 
@@ -61,7 +65,7 @@ void RunViewer(const ViewerOptions& options, std::ostream& out) {
     // The port opens before the live view takes the screen, so that a failure to open reads
     // as a plain line; the keys it waits on are the live view's, once there is one.
     LiveView* live = nullptr;
-    const std::unique_ptr<StopSignals> stops = NoteStopsForPicture(options);
+    const std::unique_ptr<StopSignals> stops = NoteStopsForTheEnd(options);
     const auto going = [&stops] { return !stops || stops->Caught() == 0; };
     WaitCheck keepWaiting;
     if (options.live || stops) {

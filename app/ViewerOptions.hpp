@@ -5,6 +5,7 @@
 #include <string>
 
 #include "detect/DetectSettings.hpp"
+#include "mqtt/IncomingCheck.hpp"
 #include "mqtt/IntakeCap.hpp"
 #include "viewer/frame/Grid.hpp"
 #include "viewer/frame/Palette.hpp"
@@ -66,10 +67,12 @@ struct ViewerOptions {
     std::string mqttCafile;
     std::string mqttCert;
     std::string mqttKey;
+    uint64_t mqttMaxPacket = kDefaultMaxPacket;  // bytes; a larger packet ends the connection
 
     // Every sensor on a broker.
-    std::string fleet;       // mqtt[s]://HOST[:PORT]/PREFIX instead of a device; empty for none
-    size_t maxSensors = 64;  // the sensors of --fleet viewed at most
+    std::string fleet;         // mqtt[s]://HOST[:PORT]/PREFIX instead of a device; empty for none
+    size_t maxSensors = 64;    // the sensors of --fleet viewed at most
+    bool maxFpsGiven = false;  // --max-fps, which wants --subscribe or --fleet
 };
 
 // The broker of --publish, --subscribe or --fleet (one at most is given); empty for none.

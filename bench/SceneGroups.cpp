@@ -37,11 +37,10 @@ SceneGroup FromPaths(const std::string& file) {
 SceneGroup Doors() {
     SceneGroup group{"the door scene (a door in the top edge)", {}};
     for (const double fps : {4.0, 1.0}) {
-        group.scenes.push_back({"door " + std::to_string(int(fps)) + " fps",
-                                [fps](DetectSettings settings, bool show) {
+        const std::string name = "door " + std::to_string(int(fps)) + " fps";
+        group.scenes.push_back({name, [fps, name](DetectSettings settings, bool show) {
                                     settings.door = DoorEdge::TOP;
-                                    return MeasurePlan("door", DoorPlan(), fps, 115, settings,
-                                                       show);
+                                    return MeasurePlan(name, DoorPlan(), fps, 115, settings, show);
                                 }});
     }
     return group;

@@ -17,7 +17,7 @@ import tempfile
 import time
 import tty
 
-from processes import free_port, stop, threads_cpu_seconds
+from processes import free_port, start_broker, stop, threads_cpu_seconds
 
 BIN = sys.argv[1]
 PUBLISHERS = int(os.environ.get("BENCH_PUBLISHERS", "50"))
@@ -27,22 +27,6 @@ LATENCY_FRAMES = 300
 LINE = ["--fps", "0", "--bytes-per-second", "46080"]
 REPLY = ("|".join(f"{20 + (i % 170) / 10:.2f}" for i in range(768)) + "|\n@").encode()
 FRAME = re.compile(rb'^(\d+\.\d+) (tavrel/[^ ]+)/frame \{"frame":(\d+),')
-
-
-def start_broker(folder):
-    port = free_port()
-    config = os.path.join(folder, "mosquitto.conf")
-    with open(config, "w") as out:
-        out.write(f"listener {port} 127.0.0.1\nallow_anonymous true\npersistence false\n"
-                  f"user {os.environ.get('USER', 'root')}\nmax_queued_messages 1000\nset_tcp_nodelay true\n")
-    broker = subprocess.Popen(["/usr/sbin/mosquitto", "-c", config], stderr=subprocess.DEVNULL)
-    for _ in range(500):
-        try:
-            socket.create_connection(("127.0.0.1", port)).close()
-            return broker, port
-        except ConnectionRefusedError:
-            time.sleep(0.01)
-    raise RuntimeError("mosquitto did not start")
 
 
 def start_sim():

@@ -47,3 +47,20 @@ def seconds_of(command):
     start = time.perf_counter()
     subprocess.run(command, stdout=subprocess.DEVNULL, check=True, timeout=600)
     return time.perf_counter() - start
+
+
+def start_broker(folder):
+    """A local mosquitto of the benchmark's own, and its port."""
+    port = free_port()
+    config = os.path.join(folder, "mosquitto.conf")
+    with open(config, "w") as out:
+        out.write(f"listener {port} 127.0.0.1\nallow_anonymous true\npersistence false\n"
+                  f"user {os.environ.get('USER', 'root')}\nmax_queued_messages 1000\nset_tcp_nodelay true\n")
+    broker = subprocess.Popen(["/usr/sbin/mosquitto", "-c", config], stderr=subprocess.DEVNULL)
+    for _ in range(500):
+        try:
+            socket.create_connection(("127.0.0.1", port)).close()
+            return broker, port
+        except ConnectionRefusedError:
+            time.sleep(0.01)
+    raise RuntimeError("mosquitto did not start")

@@ -85,12 +85,15 @@ void Background::Follow(const std::vector<float>& cells, const std::vector<bool>
         ++free;
     }
     if (free > 0) drift /= static_cast<double>(free);
+    const double threshold = Threshold();
     for (size_t i = 0; i < cells.size(); ++i) {
         if (!frozen[i]) continue;
         room_[i] += drift;
         mean_[i] += drift;
-        // What was taken in under someone now (a seat they come back to) cools there unseen.
-        if (mean_[i] > room_[i]) mean_[i] += weight * (room_[i] - mean_[i]);
+        // What was taken in under someone now (a seat they come back to) cools there unseen;
+        // beside them (a machine in the ring around a sitter) it stays as it was.
+        const bool covered = !std::isnan(cells[i]) && cells[i] - mean_[i] >= threshold;
+        if (covered && mean_[i] > room_[i]) mean_[i] += weight * (room_[i] - mean_[i]);
     }
     FollowNoise(cells, step);
 }

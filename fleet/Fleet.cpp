@@ -1,18 +1,17 @@
 #include "fleet/Fleet.hpp"
 
+#include "mqtt/FrameSilence.hpp"
 #include "viewer/reply/Readings.hpp"
 
 namespace vz::heatmap {
 
 std::string SilenceOf(const FleetSensor& sensor, SteadyTime now) {
     if (sensor.offline) return "offline";
-    const auto silent = std::chrono::duration_cast<std::chrono::seconds>(now - sensor.seen);
-    if (silent < kSilentAfter) return "";
-    return "no frame for " + std::to_string(silent.count()) + " s";
+    return SilenceNote(sensor.seen, now);
 }
 
 bool IsQuiet(const FleetSensor& sensor, SteadyTime now) {
-    return sensor.offline || now - sensor.seen >= kSilentAfter;
+    return sensor.offline || now - sensor.seen >= kSilenceSaid;
 }
 
 std::optional<size_t> PeopleOf(const FleetSensor& sensor) {
@@ -64,7 +63,7 @@ void Fleet::TakeState(const std::string& name, const std::optional<std::string>&
     FleetSensor* sensor = Arrived(name, now);
     if (sensor == nullptr) return;
     try {
-        sensor->state = SensorStateOf(*payload);
+        sensor->state = PayloadStateOf(*payload);
     } catch (const ReplyError&) {
         ++sensor->bad;
     }

@@ -8,30 +8,29 @@
 #include <vector>
 
 #include "fleet/SensorPayload.hpp"
+#include "mqtt/FramePayload.hpp"
 #include "viewer/frame/Frame.hpp"
 
 namespace vz::heatmap {
 
 using SteadyTime = std::chrono::steady_clock::time_point;
 
-// After this long without a frame a sensor is told silent.
-constexpr std::chrono::seconds kSilentAfter{3};
-
 // One sensor of the fleet as the viewer knows it.
 struct FleetSensor {
     std::string name;
-    std::optional<Frame> frame;        // the latest taken; its number is the publisher's
-    std::optional<SensorState> state;  // the latest retained figures, before any frame
-    bool offline = false;              // its availability says so
-    uint64_t taken = 0;                // frames taken
-    uint64_t bad = 0;                  // payloads that were no frame
-    uint64_t dropped = 0;              // frames over the intake's cap
-    SteadyTime seen{};                 // its first message, or its latest frame
-    uint64_t changes = 0;              // rises with every change that shows
+    std::optional<Frame> frame;         // the latest taken; its number is the publisher's
+    std::optional<PayloadState> state;  // the latest retained figures, before any frame
+    bool offline = false;               // its availability says so
+    uint64_t taken = 0;                 // frames taken
+    uint64_t bad = 0;                   // payloads that were no frame
+    uint64_t dropped = 0;               // frames over the intake's cap
+    SteadyTime seen{};                  // its first message, or its latest frame
+    uint64_t changes = 0;               // rises with every change that shows
 };
 
 // What is said of a sensor beside its figures: "offline" when its availability says so, "no
-// frame for N s" after kSilentAfter without one, else nothing.
+// frame for N s" after kSilenceSaid without one (or since it came, before its first), else
+// nothing.
 std::string SilenceOf(const FleetSensor& sensor, SteadyTime now);
 // Whether it is to be drawn as gone (offline or silent).
 bool IsQuiet(const FleetSensor& sensor, SteadyTime now);

@@ -6,9 +6,7 @@ namespace vz::heatmap {
 
 namespace {
 
-// A sensor may send this many frames at once (its clock, the network) before its pace counts.
-constexpr double kBurst = 2;
-// What waits for the viewer at most: the cap bounds it long before this, but for a stalled
+// What waits for the viewer at most: the caps bound it long before this, but for a stalled
 // viewer.
 constexpr size_t kMostWaiting = 4096;
 
@@ -18,8 +16,7 @@ FleetIntake::FleetIntake(const IntakeLimits& limits,
                          std::function<void(const std::string&)> tooMany)
     : limits_(limits), tooMany_(std::move(tooMany)) {}
 
-FleetIntake::Sensor* FleetIntake::Admitted(const std::string& name,
-                                           std::chrono::steady_clock::time_point now) {
+IntakeCap* FleetIntake::Admitted(const std::string& name) {
     const auto found = sensors_.find(name);
     if (found != sensors_.end()) return &found->second;
     if (sensors_.size() >= limits_.maxSensors) {
@@ -30,19 +27,10 @@ FleetIntake::Sensor* FleetIntake::Admitted(const std::string& name,
         toldTooMany_ = true;
         return nullptr;
     }
-    Sensor& sensor = sensors_[name];
-    sensor.allowance = kBurst;
-    sensor.last = now;
-    return &sensor;
-}
-
-bool FleetIntake::TakesFrame(Sensor& sensor, std::chrono::steady_clock::time_point now) const {
-    const double seconds = std::chrono::duration<double>(now - sensor.last).count();
-    sensor.last = now;
-    sensor.allowance = std::min(kBurst, sensor.allowance + seconds * limits_.maxFps);
-    if (sensor.allowance < 1) return false;
-    sensor.allowance -= 1;
-    return true;
+    return &sensors_
+                .emplace(std::piecewise_construct, std::forward_as_tuple(name),
+                         std::forward_as_tuple(limits_.maxFps))
+                .first->second;
 }
 
 void FleetIntake::Offer(const SensorTopic& topic, std::optional<std::string> payload,
@@ -50,12 +38,11 @@ void FleetIntake::Offer(const SensorTopic& topic, std::optional<std::string> pay
     {
         std::lock_guard<std::mutex> lock(mutex_);
         // Availability alone makes no sensor: it may belong to one long gone.
-        Sensor* sensor =
-            topic.part == SensorPart::AVAILABILITY ? nullptr : Admitted(topic.name, now);
-        if (topic.part != SensorPart::AVAILABILITY && sensor == nullptr) return;
-        if (topic.part == SensorPart::FRAME &&
-            (!TakesFrame(*sensor, now) || waiting_.size() >= kMostWaiting)) {
-            ++sensor->dropped;
+        IntakeCap* cap = topic.part == SensorPart::AVAILABILITY ? nullptr : Admitted(topic.name);
+        if (topic.part != SensorPart::AVAILABILITY && cap == nullptr) return;
+        if (topic.part == SensorPart::FRAME && !cap->Take(now)) return;  // counted by the cap
+        if (topic.part == SensorPart::FRAME && waiting_.size() >= kMostWaiting) {
+            cap->CountDropped();
             return;
         }
         if (waiting_.size() >= kMostWaiting) return;
@@ -76,7 +63,7 @@ std::deque<SensorMessage> FleetIntake::Take(std::chrono::milliseconds limit) {
 uint64_t FleetIntake::DroppedOf(const std::string& name) const {
     std::lock_guard<std::mutex> lock(mutex_);
     const auto found = sensors_.find(name);
-    return found == sensors_.end() ? 0 : found->second.dropped;
+    return found == sensors_.end() ? 0 : found->second.Dropped();
 }
 
 }  // namespace vz::heatmap

@@ -11,13 +11,14 @@
 #include <string>
 
 #include "fleet/SensorTopic.hpp"
+#include "mqtt/IntakeCap.hpp"
 
 namespace vz::heatmap {
 
 // What the fleet's intake lets through to the viewer.
 struct IntakeLimits {
     size_t maxSensors = 64;
-    double maxFps = 20;  // frames taken a second, for each sensor
+    double maxFps = kDefaultMaxFps;  // frames taken a second, for each sensor
 };
 
 // One message let through.
@@ -30,8 +31,8 @@ struct SensorMessage {
 
 // Between the broker client's thread and the viewer's: each message on a sensor's topic is
 // let through or not before anything is parsed. A sensor's frames beyond maxFps a second are
-// dropped and counted; a sensor beyond maxSensors is ignored, and the first such is told to
-// tooMany (once). So the viewer's work is bounded however fast the broker sends.
+// dropped and counted (its IntakeCap); a sensor beyond maxSensors is ignored, and the first such is
+// told to tooMany (once). So the viewer's work is bounded however fast the broker sends.
 class FleetIntake {
 public:
     FleetIntake(const IntakeLimits& limits, std::function<void(const std::string&)> tooMany);
@@ -45,19 +46,13 @@ public:
     uint64_t DroppedOf(const std::string& name) const;
 
 private:
-    struct Sensor {
-        double allowance = 0;  // frames that may still be taken now (a token bucket)
-        std::chrono::steady_clock::time_point last;
-        uint64_t dropped = 0;
-    };
-    Sensor* Admitted(const std::string& name, std::chrono::steady_clock::time_point now);
-    bool TakesFrame(Sensor& sensor, std::chrono::steady_clock::time_point now) const;
+    IntakeCap* Admitted(const std::string& name);
 
     const IntakeLimits limits_;
     std::function<void(const std::string&)> tooMany_;
     mutable std::mutex mutex_;
     std::condition_variable arrived_;
-    std::map<std::string, Sensor> sensors_;
+    std::map<std::string, IntakeCap> sensors_;  // each sensor's cap
     std::deque<SensorMessage> waiting_;
     bool toldTooMany_ = false;
 };

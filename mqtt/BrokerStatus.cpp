@@ -12,6 +12,14 @@ void BrokerStatus::SetConnection(const std::string& line) {
     if (printLine_) printLine_(line);
 }
 
+void BrokerStatus::Warn(const std::string& line) {
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        warning_ = line;
+    }
+    if (printLine_) printLine_(line);
+}
+
 void BrokerStatus::ExpectFrames() {
     std::lock_guard<std::mutex> lock(mutex_);
     waitingForFrames_ = true;
@@ -27,15 +35,20 @@ void BrokerStatus::SetFrameSeen(Clock::time_point when) {
     lastFrame_ = when;
 }
 
-std::string BrokerStatus::Text(Clock::time_point now) const {
+std::string BrokerStatus::Text() const {
     std::lock_guard<std::mutex> lock(mutex_);
     std::string text = connection_.empty() ? "broker: connecting" : connection_;
+    if (!warning_.empty()) text += "  " + warning_;
     if (dropped_ > 0) text += "  dropped " + std::to_string(dropped_);
     if (waitingForFrames_ && !lastFrame_) text += "  no frame yet";
-    const std::string silence = SilenceNote(lastFrame_, now);
-    if (!silence.empty()) text += "  " + silence;
-    if (publisherOffline_) text += "  offline";
     return text;
+}
+
+std::string BrokerStatus::Alert(Clock::time_point now) const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    std::string alert = SilenceNote(lastFrame_, now);
+    if (publisherOffline_) alert += alert.empty() ? "offline" : "  offline";
+    return alert;
 }
 
 }  // namespace vz::heatmap

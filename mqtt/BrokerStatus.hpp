@@ -22,6 +22,9 @@ public:
 
     // "broker HOST:PORT: connected" or "broker HOST:PORT: REASON; retrying".
     void SetConnection(const std::string& line);
+    // Something the user should know of the broker's topics, said once: printed as a line, and
+    // kept on the status line.
+    void Warn(const std::string& line);
     // For --subscribe: frames are awaited from now on; the publisher's availability; a frame
     // has come (at when); the frames dropped so far for coming too quickly.
     void ExpectFrames();
@@ -29,14 +32,18 @@ public:
     void SetFrameSeen(Clock::time_point when = Clock::now());
     void SetDropped(uint64_t dropped) { dropped_ = dropped; }
 
-    // The connection, then what applies of "dropped N", "no frame yet" or "no frame for N s"
-    // and "offline" (the publisher's availability), two spaces apart as on the status line.
-    std::string Text(Clock::time_point now = Clock::now()) const;
+    // The connection, then what applies of the warning, "dropped N" and "no frame yet", two
+    // spaces apart as on the status line.
+    std::string Text() const;
+    // What a viewer of the frames must see first: "no frame for N s" (see SilenceNote) and
+    // "offline" while the publisher's availability says so, as they apply; empty otherwise.
+    std::string Alert(Clock::time_point now = Clock::now()) const;
 
 private:
     std::function<void(const std::string&)> printLine_;
     mutable std::mutex mutex_;
     std::string connection_;
+    std::string warning_;
     bool publisherOffline_ = false;
     bool waitingForFrames_ = false;
     std::optional<Clock::time_point> lastFrame_;

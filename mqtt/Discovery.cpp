@@ -15,13 +15,28 @@ std::string NodeOf(const std::string& prefix) {
     return SanitisedLevel(prefix);
 }
 
-json CommonConfig(const DiscoveredDevice& device, const std::string& object,
-                  const std::string& name) {
+// Home Assistant's kinds of entity, the first part of an entity id and a level of the topic.
+constexpr const char* kSensor = "sensor";
+constexpr const char* kBinarySensor = "binary_sensor";
+constexpr const char* kImage = "image";
+
+// DISCOVERY/COMPONENT/NODE/OBJECT/config.
+std::string ConfigTopic(const DiscoveredDevice& device, const char* component,
+                        const std::string& object) {
+    return device.discoveryPrefix + "/" + component + "/" + NodeOf(device.topicPrefix) + "/" +
+           object + "/config";
+}
+
+// entity is the entity id's own part (after NODE_), where it is not object's.
+json CommonConfig(const DiscoveredDevice& device, const char* component, const std::string& object,
+                  const std::string& name, const std::string& entity = "") {
     const std::string node = NodeOf(device.topicPrefix);
     return json{
         {"name", name},
         {"unique_id", node + "_" + object},
-        {"object_id", node + "_" + object},
+        // Since Home Assistant 2025.10 the id an entity gets at first; object_id is ignored.
+        {"default_entity_id",
+         std::string(component) + "." + node + "_" + (entity.empty() ? object : entity)},
         {"availability_topic", device.topicPrefix + "/availability"},
         {"payload_available", "online"},
         {"payload_not_available", "offline"},
@@ -36,43 +51,37 @@ json CommonConfig(const DiscoveredDevice& device, const std::string& object,
 
 DiscoveryConfig TemperatureConfig(const DiscoveredDevice& device, const std::string& figure,
                                   const std::string& name) {
-    json config = CommonConfig(device, figure, name);
+    json config = CommonConfig(device, kSensor, figure, name);
     config["state_topic"] = device.topicPrefix + "/state";
     config["value_template"] = "{{ value_json." + figure + " }}";
     config["device_class"] = "temperature";
     config["unit_of_measurement"] = "\u00b0C";
     config["state_class"] = "measurement";
-    return {
-        device.discoveryPrefix + "/sensor/" + NodeOf(device.topicPrefix) + "/" + figure + "/config",
-        config.dump()};
+    return {ConfigTopic(device, kSensor, figure), config.dump()};
 }
 
 DiscoveryConfig ImageConfig(const DiscoveredDevice& device) {
-    json config = CommonConfig(device, "image", "Heat map");
+    json config = CommonConfig(device, kImage, "image", "Heat map", "picture");
     config["image_topic"] = device.topicPrefix + "/image";
     config["content_type"] = "image/png";
-    return {device.discoveryPrefix + "/image/" + NodeOf(device.topicPrefix) + "/image/config",
-            config.dump()};
+    return {ConfigTopic(device, kImage, "image"), config.dump()};
 }
 
 DiscoveryConfig OccupiedConfig(const DiscoveredDevice& device) {
-    json config = CommonConfig(device, "occupied", "Occupied");
+    json config = CommonConfig(device, kBinarySensor, "occupied", "Occupied");
     config["state_topic"] = device.topicPrefix + "/state";
     config["value_template"] = "{{ 'ON' if value_json.occupied else 'OFF' }}";
     config["device_class"] = "occupancy";
-    return {device.discoveryPrefix + "/binary_sensor/" + NodeOf(device.topicPrefix) +
-                "/occupied/config",
-            config.dump()};
+    return {ConfigTopic(device, kBinarySensor, "occupied"), config.dump()};
 }
 
 DiscoveryConfig PeopleConfig(const DiscoveredDevice& device) {
-    json config = CommonConfig(device, "people", "People");
+    json config = CommonConfig(device, kSensor, "people", "People");
     config["state_topic"] = device.topicPrefix + "/state";
     config["value_template"] = "{{ value_json.people }}";
     config["state_class"] = "measurement";
     config["icon"] = "mdi:account-multiple";
-    return {device.discoveryPrefix + "/sensor/" + NodeOf(device.topicPrefix) + "/people/config",
-            config.dump()};
+    return {ConfigTopic(device, kSensor, "people"), config.dump()};
 }
 
 }  // namespace
@@ -86,6 +95,16 @@ std::vector<DiscoveryConfig> DiscoveryConfigs(const DiscoveredDevice& device) {
         configs.push_back(PeopleConfig(device));
     }
     return configs;
+}
+
+std::vector<DiscoveryConfig> RemovedConfigs(const DiscoveredDevice& device) {
+    if (device.people) return {};
+    return {{ConfigTopic(device, kBinarySensor, "occupied"), ""},
+            {ConfigTopic(device, kSensor, "people"), ""}};
+}
+
+std::string StatusTopic(const std::string& discoveryPrefix) {
+    return discoveryPrefix + "/status";
 }
 
 }  // namespace vz::heatmap

@@ -23,7 +23,18 @@ struct DiscoveredDevice {
 // The configs of one device (identified by the topic prefix) with the minimum, maximum and
 // mean as temperature sensors read from PREFIX/state, and the picture as an image entity on
 // PREFIX/image, all available as PREFIX/availability says; with people, also an occupancy
-// binary sensor and a people count, from PREFIX/state. Each has a stable unique_id.
+// binary sensor and a people count, from PREFIX/state. Each has a stable unique_id, and the
+// entity id it is to get at first as default_entity_id ("sensor.NODE_min", "image.NODE_picture",
+// "binary_sensor.NODE_occupied", ...).
 std::vector<DiscoveryConfig> DiscoveryConfigs(const DiscoveredDevice& device);
+
+// The configs of the entities the device does not have this run (without people, the
+// occupancy and the count), each with an empty payload: retained, they make Home Assistant
+// remove what an earlier run left.
+std::vector<DiscoveryConfig> RemovedConfigs(const DiscoveredDevice& device);
+
+// Where Home Assistant says "online" when it starts (its birth message) and "offline" when it
+// stops: DISCOVERY/status.
+std::string StatusTopic(const std::string& discoveryPrefix);
 
 }  // namespace vz::heatmap

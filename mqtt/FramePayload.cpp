@@ -43,6 +43,41 @@ GridShape ShapeOf(const nlohmann::json& frame) {
     return shape;
 }
 
+std::optional<float> NumberField(const nlohmann::json& object, const char* name) {
+    const auto found = object.find(name);
+    if (found == object.end() || !found->is_number()) return std::nullopt;
+    return found->get<float>();
+}
+
+std::optional<Detection> DetectionOf(const nlohmann::json& frame) {
+    const auto people = frame.find("people");
+    if (people == frame.end() || !people->is_number_unsigned()) return std::nullopt;
+    Detection detection;
+    detection.people = people->get<size_t>();
+    const auto occupied = frame.find("occupied");
+    detection.occupied = occupied != frame.end() && occupied->is_boolean() && occupied->get<bool>();
+    const auto persons = frame.find("persons");
+    if (persons == frame.end() || !persons->is_array()) return detection;
+    for (const nlohmann::json& person : *persons) {
+        if (!person.is_object()) continue;
+        const auto row = NumberField(person, "row"), col = NumberField(person, "col");
+        if (row && col)
+            detection.persons.push_back({*row, *col, NumberField(person, "peak").value_or(0)});
+    }
+    return detection;
+}
+
+// The fields beside the readings, when they are there.
+void TakeFacts(const nlohmann::json& frame, PayloadFrame& published) {
+    const auto number = frame.find("frame");
+    if (number != frame.end() && number->is_number_unsigned()) {
+        published.number = number->get<uint64_t>();
+    }
+    const auto time = frame.find("time");
+    if (time != frame.end() && time->is_string()) published.time = time->get<std::string>();
+    published.detection = DetectionOf(frame);
+}
+
 }  // namespace
 
 PayloadFrame PayloadFrameOf(const std::string& payload) {
@@ -57,11 +92,28 @@ PayloadFrame PayloadFrameOf(const std::string& payload) {
         throw ReplyError("a published frame of " + std::to_string(found->size()) +
                          " readings instead of " + std::to_string(kFrameReadings));
     }
-    PayloadFrame published{ShapeOf(frame), {}};
+    PayloadFrame published;
+    published.shape = ShapeOf(frame);
     published.readings.reserve(kFrameReadings);
     for (size_t i = 0; i < kFrameReadings; ++i)
         published.readings.push_back(ReadingAt((*found)[i], i));
+    TakeFacts(frame, published);
     return published;
+}
+
+PayloadState PayloadStateOf(const std::string& payload) {
+    const nlohmann::json object = nlohmann::json::parse(payload, nullptr, false);
+    if (!object.is_object()) throw ReplyError("a published state that is not a JSON object");
+    PayloadState state;
+    PayloadFrame facts;
+    TakeFacts(object, facts);
+    state.frame = facts.number;
+    state.time = std::move(facts.time);
+    state.detection = std::move(facts.detection);
+    state.min = NumberField(object, "min");
+    state.max = NumberField(object, "max");
+    state.mean = NumberField(object, "mean");
+    return state;
 }
 
 std::string ReplyOf(const std::vector<float>& readings) {

@@ -2,15 +2,9 @@
 
 #include <mosquitto.h>
 
-#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstring>
-#include <utility>
-
-#include "mqtt/BrokerHost.hpp"
-#include "mqtt/TcpState.hpp"
-#include "mqtt/TlsHostName.hpp"
 
 namespace vz::heatmap {
 
@@ -23,9 +17,7 @@ constexpr std::chrono::seconds kFirstRetry{1}, kLongestRetry{30};
 constexpr int kKeepAliveSeconds = 30;
 constexpr int kLoopWaitMs = 100;  // publishing wakes the thread at once; this is for the end
 constexpr int kQosAvailability = 1;
-constexpr auto kGoodbyeTime = 500ms;
-constexpr const char* kSystemCertificates =
-    "/etc/ssl/certs";  // Debian's ca-certificates  // for the goodbye to be written, at the end
+constexpr auto kGoodbyeTime = 500ms;  // for the goodbye to be written, at the end
 
 void InitialiseLibraryOnce() {
     static std::once_flag once;
@@ -49,14 +41,6 @@ std::string InLowerCase(std::string text) {
     return text;
 }
 
-// "OpenSSL Error[0]: error:0A000086:SSL routines::certificate verify failed" says "certificate
-// verify failed"; another library line is kept whole.
-std::string OpenSslReason(const std::string& line) {
-    if (line.rfind("OpenSSL Error", 0) != 0) return line;
-    const size_t colon = line.rfind(':');
-    return colon + 1 < line.size() ? line.substr(colon + 1) : line;
-}
-
 void Require(int code, const char* call) {
     if (code != MOSQ_ERR_SUCCESS) {
         throw std::runtime_error(std::string(call) +
@@ -69,6 +53,9 @@ void Require(int code, const char* call) {
 MqttClient::MqttClient(const BrokerSettings& settings, const std::optional<LastWill>& will,
                        ClientHooks hooks)
     : settings_(settings), hooks_(std::move(hooks)) {
+    relay_ = std::make_unique<BrokerRelay>(RelaySettings{
+        settings_.address, TlsFiles{settings_.caFile, settings_.certFile, settings_.keyFile},
+        settings_.largestPacket});
     InitialiseLibraryOnce();
     client_ = mosquitto_new(nullptr, true, this);
     if (client_ == nullptr) {
@@ -85,13 +72,9 @@ MqttClient::MqttClient(const BrokerSettings& settings, const std::optional<LastW
 
 void MqttClient::Configure(const std::optional<LastWill>& will) {
     Require(mosquitto_threaded_set(client_, true), "mosquitto_threaded_set");
-    // A frame goes out at once, not when the broker has acknowledged the last one's bytes.
-    Require(mosquitto_int_option(client_, MOSQ_OPT_TCP_NODELAY, 1),
-            "mosquitto_int_option(MOSQ_OPT_TCP_NODELAY)");
     mosquitto_connect_callback_set(client_, OnConnect);
     mosquitto_publish_callback_set(client_, OnPublish);
     mosquitto_message_callback_set(client_, OnMessage);
-    mosquitto_log_callback_set(client_, OnLog);
     if (will) {
         Require(
             mosquitto_will_set(client_, will->topic.c_str(), static_cast<int>(will->payload.size()),
@@ -103,30 +86,6 @@ void MqttClient::Configure(const std::optional<LastWill>& will) {
             mosquitto_username_pw_set(client_, settings_.user.c_str(), settings_.password.c_str()),
             "mosquitto_username_pw_set");
     }
-    if (settings_.address.tls) ConfigureTls();
-}
-
-void MqttClient::ConfigureTls() {
-    const auto orNull = [](const std::string& path) {
-        return path.empty() ? nullptr : path.c_str();
-    };
-    // The library wants a file or a folder of authorities even when told to use the system's.
-    const char* systemFolder = nullptr;
-    if (settings_.caFile.empty()) {
-        Require(mosquitto_int_option(client_, MOSQ_OPT_TLS_USE_OS_CERTS, 1),
-                "mosquitto_int_option(MOSQ_OPT_TLS_USE_OS_CERTS)");
-        systemFolder = kSystemCertificates;
-    }
-    Require(mosquitto_tls_set(client_, orNull(settings_.caFile), systemFolder,
-                              orNull(settings_.certFile), orNull(settings_.keyFile), nullptr),
-            "mosquitto_tls_set");
-    if (IsNumericHost(settings_.address.host)) return;
-    // Connected to by number (Run), the broker is still checked against its name, and told it.
-    const TlsContext context = ContextForHostName(settings_.address.host.c_str());
-    Require(mosquitto_void_option(client_, MOSQ_OPT_SSL_CTX, context.get()),
-            "mosquitto_void_option(MOSQ_OPT_SSL_CTX)");
-    Require(mosquitto_int_option(client_, MOSQ_OPT_SSL_CTX_WITH_DEFAULTS, 1),
-            "mosquitto_int_option(MOSQ_OPT_SSL_CTX_WITH_DEFAULTS)");
 }
 
 MqttClient::~MqttClient() {
@@ -137,67 +96,43 @@ MqttClient::~MqttClient() {
 void MqttClient::Run() {
     std::chrono::seconds delay = kFirstRetry;
     for (;;) {
-        const std::string reason = ConnectToEachAddress();
-        bool refused = false;
+        int code = ConnectThroughRelay();
+        if (code == MOSQ_ERR_SUCCESS) code = LoopWhileUp();
+        const std::optional<LinkFault> fault = relay_->TakeFault();
+        const std::string reason = fault ? fault->reason : ReasonFor(code);
         {
             std::lock_guard<std::mutex> lock(mutex_);
-            if (stopping_) return;
-            if (up_.exchange(false)) delay = kFirstRetry;
+            if (stopping_ || refusal_) return;
+            // A broker that breaks the protocol once connected is waited for longer each time.
+            if (up_.exchange(false) && !(fault && fault->broker)) delay = kFirstRetry;
+            if (!everConnected_ && fault && fault->tls) refusal_ = reason;
             answered_ = true;
-            refused = refusal_.has_value();
         }
         changed_.notify_all();
-        if (refused) return;
+        if (refusal_) return;
         NoteLoss(reason);
         if (!WaitToRetry(delay)) return;
         delay = std::min(delay * 2, kLongestRetry);
     }
 }
 
-// A name's addresses in the resolver's order, as a blocking client would: one that refuses
-// leads to the next. Returns why the connection ended, or why none was made: "REASON", or with
-// several addresses "REASON (ADDRESS, ...), ..." for each in turn.
-std::string MqttClient::ConnectToEachAddress() {
-    const ResolvedHost resolved = ResolveBrokerHost(settings_.address.host);
-    std::vector<std::pair<std::string, std::string>> failures;  // reason, addresses
-    for (const std::string& address : resolved.addresses) {
-        int code = mosquitto_connect_async(client_, address.c_str(), settings_.address.port,
-                                           kKeepAliveSeconds);
-        if (code == MOSQ_ERR_SUCCESS) code = LoopWhileUp();
-        const std::string reason = ReasonFor(code);
-        {
-            std::lock_guard<std::mutex> lock(mutex_);
-            // A TLS failure is the broker's answer, not an address that does not serve.
-            if (!everConnected_ && code == MOSQ_ERR_TLS) refusal_ = reason;
-            if (up_ || stopping_ || refusal_) return reason;
-        }
-        if (resolved.addresses.size() == 1) return reason;
-        const auto same = std::find_if(failures.begin(), failures.end(), [&](const auto& failure) {
-            return failure.first == reason;
-        });
-        if (same == failures.end()) {
-            failures.emplace_back(reason, address);
-        } else {
-            same->second += ", " + address;
-        }
+int MqttClient::ConnectThroughRelay() {
+    try {
+        const std::string path = relay_->Listen();
+        const int code = mosquitto_connect_async(client_, path.c_str(), 0, kKeepAliveSeconds);
+        relay_->Unlisten();
+        return code;
+    } catch (const std::exception& e) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        lastError_ = e.what();
+        return MOSQ_ERR_UNKNOWN;
     }
-    std::string told = resolved.failure;
-    for (const auto& [reason, addresses] : failures)
-        told += (told.empty() ? "" : ", ") + reason + " (" + addresses + ")";
-    return told;
 }
 
 int MqttClient::LoopWhileUp() {
     for (;;) {
         const int code = mosquitto_loop(client_, kLoopWaitMs, 1);
         if (code != MOSQ_ERR_SUCCESS) return code;
-        if (settings_.address.tls && !up_) {
-            if (auto ended = TcpConnectionEnded(mosquitto_socket(client_))) {
-                std::lock_guard<std::mutex> lock(mutex_);
-                endedUnderTls_ = std::move(*ended);
-                return MOSQ_ERR_CONN_LOST;
-            }
-        }
         if (ending_ && Clock::now().time_since_epoch().count() > endBy_) return MOSQ_ERR_NO_CONN;
     }
 }
@@ -207,14 +142,14 @@ bool MqttClient::WaitToRetry(std::chrono::seconds delay) {
     return !changed_.wait_for(lock, delay, [this] { return stopping_; });
 }
 
-std::string MqttClient::ReasonFor(int code) {
+std::string MqttClient::ReasonFor(int code) const {
     if (code == MOSQ_ERR_ERRNO) return AsPartOfLine(std::strerror(errno));
     std::lock_guard<std::mutex> lock(mutex_);
-    if (!endedUnderTls_.empty()) return std::exchange(endedUnderTls_, {});
-    if (code == MOSQ_ERR_TLS && !lastError_.empty()) return "TLS: " + OpenSslReason(lastError_);
+    if (code == MOSQ_ERR_UNKNOWN && !lastError_.empty()) return lastError_;
     return AsPartOfLine(mosquitto_strerror(code));
 }
 
+// A loss is told once, however many retries fail, unless its reason changes.
 void MqttClient::NoteLoss(const std::string& reason) {
     {
         std::lock_guard<std::mutex> lock(mutex_);
@@ -275,6 +210,7 @@ void MqttClient::Stop(std::chrono::milliseconds limit) {
     changed_.notify_all();
     mosquitto_disconnect(client_);
     thread_.join();
+    relay_->Stop();
 }
 
 void MqttClient::OnConnect(mosquitto*, void* self, int code) {
@@ -312,14 +248,7 @@ void MqttClient::OnMessage(mosquitto*, void* self, const mosquitto_message* mess
     const size_t size = static_cast<size_t>(message->payloadlen);
     std::optional<std::string> payload;
     if (size <= kLargestPayload) payload.emplace(static_cast<const char*>(message->payload), size);
-    client.hooks_.message(message->topic, payload);
-}
-
-void MqttClient::OnLog(mosquitto*, void* self, int level, const char* text) {
-    if (level != MOSQ_LOG_ERR) return;
-    auto& client = *static_cast<MqttClient*>(self);
-    std::lock_guard<std::mutex> lock(client.mutex_);
-    client.lastError_ = text;
+    client.hooks_.message(message->topic, payload, message->retain);
 }
 
 }  // namespace vz::heatmap

@@ -4,12 +4,14 @@
 #include <chrono>
 #include <condition_variable>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <stdexcept>
 #include <string>
 #include <thread>
 
+#include "mqtt/BrokerRelay.hpp"
 #include "mqtt/MqttSettings.hpp"
 #include "viewer/reply/Reply.hpp"
 
@@ -37,19 +39,24 @@ struct ClientHooks {
     // After each connection: subscribe, say it is online. It gets the client, which may not
     // yet be where its owner keeps it.
     std::function<void(MqttClient& client)> connected;
-    // The payload is nothing when it was over kLargestPayload (and not copied).
-    std::function<void(const std::string& topic, const std::optional<std::string>& payload)>
+    // The payload is nothing when it was over kLargestPayload (and not copied); retained when
+    // the broker replayed it as a subscription began.
+    std::function<void(const std::string& topic, const std::optional<std::string>& payload,
+                       bool retained)>
         message;
 };
 
 // A frame's message is held to the bound of a sensor's reply.
 constexpr size_t kLargestPayload = kMaxReplyBytes;
 
-// One connection to a broker, kept by a thread of its own: it connects (to each address of
-// the broker's name in turn), reconnects after a loss (1 s, doubling to 30 s), and tells each
-// change once: connected, or a reason for retrying other than the one told last. Publishing
-// only hands the message to that thread, never waits on the network, and drops it while the
-// broker is away or while kMaxInFlight messages are still on their way.
+// One connection to a broker, kept by a thread of its own, through a BrokerRelay that checks
+// what the broker sends: it connects (to each address of the broker's name in turn),
+// reconnects after a loss (1 s, doubling to 30 s; not starting again at 1 s after a broker that
+// broke the protocol), and tells each change once: connected, or a reason for retrying other
+// than the one told last. A TLS refusal of the first connection is a refusal; after a first
+// success it is retried. Publishing only hands the message to that thread, never waits on the
+// network, and drops it while the broker is away or while kMaxInFlight messages are still on
+// their way.
 class MqttClient {
 public:
     static constexpr int kMaxInFlight = 8;
@@ -61,7 +68,8 @@ public:
     MqttClient& operator=(const MqttClient&) = delete;
 
     // Waits at most limit for the first connection's outcome; throws BrokerRefused when the
-    // broker refused it (an unreachable broker is retried, as a later loss).
+    // broker refused it (an unreachable broker is retried, as a later loss). Nothing need
+    // wait for it at the start: a refusal is also found by CheckRefusal.
     void AwaitFirstAnswer(std::chrono::milliseconds limit);
     // Throws BrokerRefused when the first connection was refused.
     void CheckRefusal() const;
@@ -77,22 +85,21 @@ public:
 
 private:
     void Configure(const std::optional<LastWill>& will);
-    void ConfigureTls();
     void Run();
-    std::string ConnectToEachAddress();
+    int ConnectThroughRelay();
     int LoopWhileUp();
     bool WaitToRetry(std::chrono::seconds delay);  // false when stopped meanwhile
     void NoteLoss(const std::string& reason);
-    std::string ReasonFor(int code);
+    std::string ReasonFor(int code) const;
     void Tell(const std::string& what);
 
     static void OnConnect(mosquitto* client, void* self, int code);
     static void OnPublish(mosquitto* client, void* self, int id);
     static void OnMessage(mosquitto* client, void* self, const mosquitto_message* message);
-    static void OnLog(mosquitto* client, void* self, int level, const char* text);
 
     BrokerSettings settings_;
     ClientHooks hooks_;
+    std::unique_ptr<BrokerRelay> relay_;
     mosquitto* client_ = nullptr;
 
     mutable std::mutex mutex_;
@@ -101,8 +108,7 @@ private:
     bool everConnected_ = false;  // guarded by mutex_
     std::string lossTold_;        // the reason last told of the current loss
     std::optional<std::string> refusal_;
-    std::string lastError_;      // the library's last error line (a TLS failure's reason)
-    std::string endedUnderTls_;  // a connection that ended under the TLS handshake: why
+    std::string lastError_;  // why the relay could not listen
     bool stopping_ = false;
 
     std::atomic<bool> up_{false};

@@ -6,6 +6,7 @@
 
 #include "mqtt/BrokerStatus.hpp"
 #include "mqtt/BrokerUrl.hpp"
+#include "mqtt/IncomingCheck.hpp"
 #include "mqtt/IntakeCap.hpp"
 #include "viewer/picture/Picture.hpp"
 
@@ -19,7 +20,8 @@ struct BrokerSettings {
     std::string caFile;    // empty: the system's certificate authorities (with mqtts)
     std::string certFile;  // a client certificate, with keyFile
     std::string keyFile;
-    BrokerStatus* status = nullptr;  // told of each change of the connection (optional)
+    uint64_t largestPacket = kDefaultMaxPacket;  // a larger one from the broker ends the connection
+    BrokerStatus* status = nullptr;              // told of each change of the connection (optional)
 };
 
 // What --publish sends, and where.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <memory>
 #include <mutex>
@@ -12,16 +13,14 @@
 
 namespace vz::heatmap {
 
-// How long a run waits at its start for the broker's first answer, so that a refusal ends it
-// before anything is drawn; a broker that has not answered by then is waited for in the
-// background.
-constexpr std::chrono::milliseconds kFirstAnswerWait{5000};
-
 // Publishes every frame under the topic prefix: PREFIX/frame (each, not retained), and,
 // retained, PREFIX/state once a second, PREFIX/image at its interval, PREFIX/availability
 // (online on each connection; offline as the connection's will and at a clean end) and the
-// Home Assistant discovery configs when asked. Drawing hands the messages to the client's
-// thread and never waits on the broker; a frame that cannot go now is dropped.
+// Home Assistant discovery configs when asked (again whenever Home Assistant says it is online
+// on DISCOVERY/status, with empty ones for the entities this run does not have). A prefix
+// another publisher holds online when the run begins is warned of on the status. Nothing waits
+// on the broker: drawing hands the messages to the client's thread, a frame that cannot go now
+// is dropped, and a refusal of the first connection ends the run at the next frame.
 class PublishDrawer : public FrameDrawer {
 public:
     explicit PublishDrawer(const PublishSettings& settings);
@@ -30,6 +29,9 @@ public:
 
 private:
     void OnConnected(MqttClient& client);
+    // The configs (and removals) of discovery when asked for, and the latest state.
+    void PublishDiscovery(MqttClient& client);
+    void OnMessage(const std::string& topic, const std::string& payload, bool retained);
     void PublishState(const Frame& frame, std::chrono::steady_clock::time_point now);
     void PublishImage(const Frame& frame);
     std::string Topic(const char* name) const { return settings_.prefix + "/" + name; }
@@ -41,7 +43,9 @@ private:
     std::string latestState_;  // for the next connection
     Frame lastFrame_;          // for the state at the end
     bool finished_ = false;
-    std::unique_ptr<MqttClient> client_;  // last: its thread goes before what it uses
+    std::atomic<bool> holderAsked_{false};         // whether another holds the prefix online
+    std::atomic<MqttClient*> connected_{nullptr};  // for what comes after the connection
+    std::unique_ptr<MqttClient> client_;           // last: its thread goes before what it uses
 };
 
 }  // namespace vz::heatmap

@@ -26,11 +26,9 @@ SubscribedReplies::SubscribedReplies(const SubscribeSettings& settings, WaitChec
         for (const std::string& topic : subscriptions_)
             client.Subscribe(topic);
     };
-    hooks.message = [this](const std::string& topic, const std::optional<std::string>& payload) {
-        OnMessage(topic, payload);
-    };
+    hooks.message = [this](const std::string& topic, const std::optional<std::string>& payload,
+                           bool) { OnMessage(topic, payload); };
     client_ = std::make_unique<MqttClient>(settings_.broker, std::nullopt, hooks);
-    client_->AwaitFirstAnswer(kFirstAnswerWait);
 }
 
 void SubscribedReplies::OnMessage(const std::string& topic,

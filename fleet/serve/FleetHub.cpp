@@ -40,7 +40,7 @@ std::string FiguresOfFrame(const Frame& frame) {
     return json;
 }
 
-std::string FiguresOfState(const SensorState& state) {
+std::string FiguresOfState(const PayloadState& state) {
     std::string json = "\"frame\":" + std::to_string(state.frame) + ",\"time\":";
     json += state.time ? JsonString(*state.time) : "null";
     AppendNumber(json, "min", state.min);
@@ -63,8 +63,12 @@ FramePtr FleetHub::Publish(const FleetSensor& sensor) {
     published->number = frame.number;
     published->sensor = sensor.name;
     published->json = FrameJson(frame);
-    published->event =
-        "data: {\"sensor\":" + JsonString(sensor.name) + "," + published->json.substr(1) + "\n\n";
+    // The frame's JSON with "sensor" first, built in place: this runs for every frame taken.
+    const std::string name = JsonString(sensor.name);
+    std::string& event = published->event;
+    event.reserve(published->json.size() + name.size() + 20);
+    event.append("data: {\"sensor\":").append(name).append(",");
+    event.append(published->json, 1, std::string::npos).append("\n\n");
     std::string figures = FiguresOfFrame(frame);
     std::lock_guard<std::mutex> lock(mutex_);
     Entry& entry = entries_[sensor.name];

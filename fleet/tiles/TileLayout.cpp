@@ -52,7 +52,8 @@ TileLayout LayTiles(size_t count, const TileShapes& shapes, size_t windowColumns
         // One more column of gap fits after the last tile: it needs none.
         layout.width = (windowColumns + 1) / columns;
         layout.height = room / layout.rows;
-        if (layout.width == 0 || layout.height == 0) break;
+        if (layout.width == 0) break;      // more columns only make them narrower
+        if (layout.height == 0) continue;  // more columns make fewer rows
         const size_t size = SmallestSize(layout, shapes, cells);
         if (best.columns == 0 || size > bestSize) {
             best = layout;

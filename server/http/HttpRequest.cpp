@@ -26,6 +26,14 @@ std::optional<std::string> HeaderValue(const HttpRequest& request, const std::st
     return std::nullopt;
 }
 
+std::vector<std::string> HeaderValues(const HttpRequest& request, const std::string& name) {
+    std::vector<std::string> values;
+    for (const auto& [key, value] : request.headers) {
+        if (SameName(key, name)) values.push_back(value);
+    }
+    return values;
+}
+
 size_t ArgumentCount(const HttpRequest& request, const std::string& name) {
     size_t count = 0;
     for (const auto& [key, value] : request.arguments)

@@ -2,6 +2,7 @@
 
 #include <microhttpd.h>
 
+#include <cstdint>
 #include <cstring>
 #include <mutex>
 #include <optional>
@@ -19,6 +20,8 @@ namespace {
 // What the server keeps of one connection, from its start to its close.
 struct ConnectionState {
     size_t urlBytes = 0;
+    uintptr_t urlEnd = 0;  // where the target as sent ends in the library's copy of the head
+    bool percentNul = false;
     bool handled = false;  // its one request has been seen
     // An answer made while the connection waits, set aside.
     std::mutex mutex;
@@ -46,8 +49,19 @@ void NoteConnection(void* cls, MHD_Connection* connection, void** context,
 }
 
 void* NoteUrl(void*, const char* url, MHD_Connection* connection) {
-    StateOf(connection).urlBytes = std::strlen(url);
+    ConnectionState& state = StateOf(connection);
+    state.urlBytes = std::strlen(url);
+    state.urlEnd = reinterpret_cast<uintptr_t>(url) + state.urlBytes;
+    state.percentNul = std::strstr(url, "%00") != nullptr;
     return nullptr;
+}
+
+// The library hands the target on as a C string, cut at a NUL sent in it; the version that
+// follows the target in the request line then does not begin right behind it.
+bool NulInTarget(const ConnectionState& state, const char* version) {
+    const auto versionAt = reinterpret_cast<uintptr_t>(version);
+    const bool inLine = versionAt > state.urlEnd && versionAt - state.urlEnd <= kLongestUrl;
+    return state.percentNul || (inLine && versionAt != state.urlEnd + 1);
 }
 
 // The connection waits, set aside, until the answer is made; then the library asks again, and
@@ -87,7 +101,8 @@ MHD_Result Answer(void* cls, MHD_Connection* connection, const char* path, const
     }
     state.handled = true;
     handling.deadlines.Ended(connection);
-    const HttpRequest request = RequestOf(connection, method, path, version, state.urlBytes);
+    HttpRequest request = RequestOf(connection, method, path, version, state.urlBytes);
+    request.nulInTarget = NulInTarget(state, version);
     if (const std::optional<HttpAnswer> refusal = GuardRequest(request)) {
         return QueueAnswer(connection, *refusal);
     }

@@ -37,8 +37,19 @@ int SizeRefusalOf(const HttpRequest& request) {
     return 0;
 }
 
+// Two lengths that differ leave in doubt where the body ends, and so where the next request
+// begins (RFC 9110, 8.6).
+bool HasDifferingLengths(const HttpRequest& request) {
+    const std::vector<std::string> lengths = HeaderValues(request, "Content-Length");
+    for (const std::string& length : lengths) {
+        if (length != lengths.front()) return true;
+    }
+    return false;
+}
+
 int RefusalOf(const HttpRequest& request) {
     if (const int refusal = SizeRefusalOf(request)) return refusal;
+    if (HasDifferingLengths(request) || request.nulInTarget) return 400;
     const std::optional<std::string> host = HeaderValue(request, "Host");
     if (HeaderCount(request, "Host") != 1 || !IsServedHost(*host)) return 403;
     if (!IsServedMethod(request.method)) return 405;

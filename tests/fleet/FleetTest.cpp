@@ -144,6 +144,9 @@ TEST(TileLayout, TheLargestPicturesKeepTheirShape) {
         // 80 x 24, five with a turned one: the turned pictures bound the size (three across,
         // 26 x 10 for each picture: k = min(26 / 3, 20 / 4) = 5 against 3 for five across).
         {5, 80, 24, {true, true}, TileCells::HALF_BLOCKS, 3, 15, 20},
+        // Fifty in 160 x 48, far too many rows for one column: nine across and six down (tiles
+        // of 17 x 7, k = 4) beat ten across and five down (16 x 9, k = 3).
+        {50, 160, 48, {true, false}, TileCells::HALF_BLOCKS, 9, 16, 12},
         // Shade glyphs are never larger than the sensor's 32 x 24.
         {1, 200, 60, {true, false}, TileCells::GLYPHS, 1, 32, 24},
     };

@@ -1,10 +1,6 @@
 // The broker part's pure pieces (topic prefixes, broker URLs, the payloads read and written)
 // and its subscribing source against a real mosquitto.
-#include <arpa/inet.h>
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <cmath>
 #include <nlohmann/json.hpp>
@@ -16,11 +12,13 @@
 #include "mqtt/BrokerUrl.hpp"
 #include "mqtt/Discovery.hpp"
 #include "mqtt/FramePayload.hpp"
+#include "mqtt/IncomingCheck.hpp"
 #include "mqtt/IntakeCap.hpp"
 #include "mqtt/PrefixTopics.hpp"
 #include "mqtt/StateJson.hpp"
 #include "mqtt/SubscribedReplies.hpp"
 #include "mqtt/TopicPrefix.hpp"
+#include "tests/support/FakeBroker.hpp"
 #include "tests/support/Mosquitto.hpp"
 #include "tests/support/Printed.hpp"
 #include "viewer/frame/FrameStats.hpp"
@@ -61,7 +59,17 @@ TEST(TopicPrefix, LevelsAreSanitisedAndWildcardsOrEmptyLevelsRefused) {
     EXPECT_EQ(SanitisedLevel("pi4"), "pi4");
     EXPECT_EQ(SanitisedLevel("my host.local"), "my_host_local");
     EXPECT_EQ(SanitisedLevel("a+b#c/d"), "a_b_c_d");
-    EXPECT_EQ(SanitisedLevel("K\u00fcche"), "K__che");  // each byte of the UTF-8
+    // One "_" for a character, whatever its bytes; a stray byte is one too.
+    EXPECT_EQ(SanitisedLevel("K\u00fcche"), "K_che");
+    EXPECT_EQ(SanitisedTopicPrefix("\u00e4/\u00fc"), "_/_");
+    EXPECT_EQ(SanitisedLevel("\u20ac\U0001F600x"), "__x");
+    EXPECT_EQ(SanitisedLevel("a\xff"
+                             "b\xc3"),
+              "a_b_");
+    EXPECT_EQ(SanitisedLevel("\xe2\x82"
+                             "x"),
+              "__x")
+        << "a sequence cut short is its bytes";
     struct Default {
         std::string host, device, prefix;
     };
@@ -72,6 +80,9 @@ TEST(TopicPrefix, LevelsAreSanitisedAndWildcardsOrEmptyLevelsRefused) {
                              Default{"h", "/dev/", "tavrel/h/unknown"}}) {
         EXPECT_EQ(DefaultTopicPrefix(c.host, c.device), c.prefix) << c.host << " " << c.device;
     }
+    // A USB serial number stays from one plug-in to the next, where the device's name does not.
+    EXPECT_EQ(DefaultTopicPrefix("pi4", "/dev/ttyUSB1", "A50285BI"), "tavrel/pi4/A50285BI");
+    EXPECT_EQ(DefaultTopicPrefix("pi4", "/dev/ttyUSB1", "a/b c"), "tavrel/pi4/a_b_c");
     for (const char* good : {"a", "tavrel/pi4/ttyACM0", "home/living room/cam.1"}) {
         EXPECT_FALSE(TopicPrefixComplaint(good)) << good;
     }
@@ -238,6 +249,15 @@ TEST(Discovery, OneDeviceWithThreeTemperaturesAndAPicture) {
     EXPECT_EQ(configs[0].topic, "homeassistant/sensor/tavrel_pi4_ttyACM0/min/config");
     EXPECT_EQ(json::parse(configs[0].payload)["value_template"], "{{ value_json.min }}");
     EXPECT_EQ(configs[3].topic, "homeassistant/image/tavrel_pi4_ttyACM0/image/config");
+    // The entity ids Home Assistant gives them at first; it ignores object_id since 2025.10.
+    std::vector<std::string> entities;
+    for (const DiscoveryConfig& config : configs) {
+        EXPECT_FALSE(json::parse(config.payload).contains("object_id")) << config.topic;
+        entities.push_back(json::parse(config.payload)["default_entity_id"]);
+    }
+    EXPECT_EQ(entities, (std::vector<std::string>{
+                            "sensor.tavrel_pi4_ttyACM0_min", "sensor.tavrel_pi4_ttyACM0_max",
+                            "sensor.tavrel_pi4_ttyACM0_mean", "image.tavrel_pi4_ttyACM0_picture"}));
 }
 
 // With the detector's figures, an occupancy binary sensor and a people count join the same
@@ -245,25 +265,34 @@ TEST(Discovery, OneDeviceWithThreeTemperaturesAndAPicture) {
 TEST(Discovery, OccupancyAndPeopleCountOnlyWithTheDetector) {
     DiscoveredDevice device{"homeassistant", "tavrel/pi4/ttyACM0", "Heat map", "1.0.0"};
     EXPECT_EQ(DiscoveryConfigs(device).size(), 4u);
+    // Without, what an earlier run with them left is removed: an empty config for each.
+    const auto removed = RemovedConfigs(device);
+    ASSERT_EQ(removed.size(), 2u);
+    EXPECT_EQ(removed[0].topic, "homeassistant/binary_sensor/tavrel_pi4_ttyACM0/occupied/config");
+    EXPECT_EQ(removed[1].topic, "homeassistant/sensor/tavrel_pi4_ttyACM0/people/config");
+    EXPECT_EQ(removed[0].payload + removed[1].payload, "");
     device.people = true;
+    EXPECT_TRUE(RemovedConfigs(device).empty());
     const auto configs = DiscoveryConfigs(device);
     ASSERT_EQ(configs.size(), 6u);
     const json common = json::parse(configs[0].payload);
     struct Case {
-        std::string topic, id, valueTemplate, field, value;
+        std::string topic, id, entity, valueTemplate, field, value;
     };
     const Case cases[] = {
         {"homeassistant/binary_sensor/tavrel_pi4_ttyACM0/occupied/config",
-         "tavrel_pi4_ttyACM0_occupied", "{{ 'ON' if value_json.occupied else 'OFF' }}",
-         "device_class", "occupancy"},
+         "tavrel_pi4_ttyACM0_occupied", "binary_sensor.tavrel_pi4_ttyACM0_occupied",
+         "{{ 'ON' if value_json.occupied else 'OFF' }}", "device_class", "occupancy"},
         {"homeassistant/sensor/tavrel_pi4_ttyACM0/people/config", "tavrel_pi4_ttyACM0_people",
-         "{{ value_json.people }}", "icon", "mdi:account-multiple"},
+         "sensor.tavrel_pi4_ttyACM0_people", "{{ value_json.people }}", "icon",
+         "mdi:account-multiple"},
     };
     for (size_t i = 0; i < 2; ++i) {
         const Case& c = cases[i];
         const json config = json::parse(configs[4 + i].payload);
         EXPECT_EQ(configs[4 + i].topic, c.topic);
         EXPECT_EQ(config["unique_id"], c.id);
+        EXPECT_EQ(config["default_entity_id"], c.entity);
         EXPECT_EQ(config["state_topic"], "tavrel/pi4/ttyACM0/state") << c.id;
         EXPECT_EQ(config["value_template"], c.valueTemplate) << c.id;
         EXPECT_EQ(config[c.field], c.value) << c.id;
@@ -283,18 +312,20 @@ TEST(BrokerStatus, TheConnectionThenWhatTheSubscriberWaitsFor) {
     EXPECT_EQ(status.Text(), "broker b:1883: connected") << "a publisher waits for no frames";
     status.ExpectFrames();
     EXPECT_EQ(status.Text(), "broker b:1883: connected  no frame yet");
+    EXPECT_EQ(status.Alert(), "");
     status.SetPublisherOffline(true);
-    EXPECT_EQ(status.Text(), "broker b:1883: connected  no frame yet  offline");
+    EXPECT_EQ(status.Alert(), "offline");
     status.SetPublisherOffline(false);
     const BrokerStatus::Clock::time_point seen{};
     status.SetFrameSeen(seen);
-    EXPECT_EQ(status.Text(seen + 2999ms), "broker b:1883: connected");
+    EXPECT_EQ(status.Text(), "broker b:1883: connected");
+    EXPECT_EQ(status.Alert(seen + 2999ms), "");
     // A sensor sends ten a second: after three without one, its silence is said, by the second.
-    EXPECT_EQ(status.Text(seen + 3s), "broker b:1883: connected  no frame for 3 s");
+    EXPECT_EQ(status.Alert(seen + 3s), "no frame for 3 s");
     status.SetDropped(12);
     status.SetPublisherOffline(true);
-    EXPECT_EQ(status.Text(seen + 301500ms),
-              "broker b:1883: connected  dropped 12  no frame for 301 s  offline");
+    EXPECT_EQ(status.Text(), "broker b:1883: connected  dropped 12");
+    EXPECT_EQ(status.Alert(seen + 301500ms), "no frame for 301 s  offline");
     EXPECT_EQ(printed, std::vector<std::string>{"broker b:1883: connected"});
 }
 
@@ -515,82 +546,36 @@ TEST(SubscribedReplies, ASilentOrOfflinePublisherIsSaid) {
     ASSERT_TRUE(PublishWithClient(broker, "t/quiet/availability", "offline", true));
     EXPECT_THROW(replies.Next(reply), ReplyError);
     std::this_thread::sleep_until(seen + 3100ms);
-    const std::string text = status.Text();
-    EXPECT_NE(text.find("  no frame for 3 s  offline"), std::string::npos) << text;
+    EXPECT_EQ(status.Alert(), "no frame for 3 s  offline");
 }
 
 namespace {
 
-// A broker that misbehaves: it takes one client, acknowledges its CONNECT and SUBSCRIBEs, and
-// once two subscriptions are in place sends it the publishes given, whatever their topics.
-class StrayBroker {
-public:
-    explicit StrayBroker(std::vector<std::pair<std::string, std::string>> publishes)
-        : publishes_(std::move(publishes)) {
-        listener_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t length = sizeof address;
-        bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address);
-        listen(listener_, 1);
-        getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length);
-        port_ = ntohs(address.sin_port);
-        thread_ = std::thread([this] { Serve(); });
+// An MQTT packet of type (its first byte) with body.
+std::string Packet(uint8_t type, const std::string& body) {
+    std::string packet(1, char(type));
+    for (size_t length = body.size();; length >>= 7) {
+        packet += char((length & 0x7f) | (length > 0x7f ? 0x80 : 0));
+        if (length <= 0x7f) break;
     }
-    ~StrayBroker() {
-        shutdown(listener_, SHUT_RDWR);
-        if (client_ >= 0) shutdown(client_, SHUT_RDWR);
-        thread_.join();
-        close(listener_);
-        if (client_ >= 0) close(client_);
-    }
-    uint16_t port() const { return port_; }
+    return packet + body;
+}
 
-private:
-    // One packet's type byte and body; false when the client went.
-    bool ReadPacket(uint8_t& type, std::string& body) {
-        size_t length = 0;
-        uint8_t byte = 0;
-        if (recv(client_, &type, 1, MSG_WAITALL) != 1) return false;
-        for (int shift = 0; shift < 28; shift += 7) {
-            if (recv(client_, &byte, 1, MSG_WAITALL) != 1) return false;
-            length |= size_t(byte & 0x7f) << shift;
-            if ((byte & 0x80) == 0) break;
+// A broker that misbehaves: it acknowledges the CONNECT, and sends the publishes given
+// whatever their topics.
+testing_support::FakeBroker::Behaviour Sending(
+    std::vector<std::pair<std::string, std::string>> publishes) {
+    return [publishes](int fd, const std::atomic<bool>& stopping) {
+        if (!testing_support::FakeBroker::ReadConnect(fd)) return;
+        std::string bytes = Packet(0x20, std::string("\0\0", 2));
+        for (const auto& [topic, payload] : publishes) {
+            const std::string length = {char(topic.size() >> 8), char(topic.size() & 0xff)};
+            bytes += Packet(0x30, length + topic + payload);
         }
-        body.assign(length, '\0');
-        return length == 0 || recv(client_, body.data(), length, MSG_WAITALL) == ssize_t(length);
-    }
-    void Send(uint8_t type, const std::string& body) {
-        std::string packet(1, char(type));
-        for (size_t length = body.size();; length >>= 7) {
-            packet += char((length & 0x7f) | (length > 0x7f ? 0x80 : 0));
-            if (length <= 0x7f) break;
-        }
-        packet += body;
-        send(client_, packet.data(), packet.size(), MSG_NOSIGNAL);
-    }
-    void Serve() {
-        client_ = accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
-        uint8_t type = 0;
-        std::string body;
-        for (int subscribed = 0; client_ >= 0 && ReadPacket(type, body);) {
-            if (type == 0x10) Send(0x20, std::string("\0\0", 2));                 // CONNACK
-            if (type == 0xc0) Send(0xd0, "");                                     // PINGRESP
-            if (type == 0x82) Send(0x90, body.substr(0, 2) + std::string(1, 0));  // SUBACK
-            if (type != 0x82 || ++subscribed != 2) continue;
-            for (const auto& [topic, payload] : publishes_) {
-                const std::string name = {char(topic.size() >> 8), char(topic.size() & 0xff)};
-                Send(0x30, name + topic + payload);
-            }
-        }
-    }
-
-    std::vector<std::pair<std::string, std::string>> publishes_;
-    int listener_ = -1, client_ = -1;
-    uint16_t port_ = 0;
-    std::thread thread_;
-};
+        testing_support::FakeBroker::Send(fd, bytes);
+        testing_support::FakeBroker::Drain(fd, stopping);
+    };
+}
 
 }  // namespace
 
@@ -598,11 +583,11 @@ private:
 // counted bad, never drawn.
 TEST(SubscribedReplies, OnlyTheFrameTopicBringsFrames) {
     const std::string stray = FrameJson(FrameOf(Ramp(30)));
-    StrayBroker broker({{"other/topic/frame", stray},
-                        {"t/sub/frameX", stray},
-                        {"t/sub", stray},
-                        {"t/sub/state", stray},
-                        {"t/sub/frame", FrameJson(FrameOf(Ramp(25)))}});
+    testing_support::FakeBroker broker(Sending({{"other/topic/frame", stray},
+                                                {"t/sub/frameX", stray},
+                                                {"t/sub", stray},
+                                                {"t/sub/state", stray},
+                                                {"t/sub/frame", FrameJson(FrameOf(Ramp(25)))}}));
     const auto deadline = Clock::now() + 20s;
     SubscribedReplies replies(SettingsFor(broker.port(), "t/sub"),
                               [deadline] { return Clock::now() < deadline; });
@@ -610,4 +595,44 @@ TEST(SubscribedReplies, OnlyTheFrameTopicBringsFrames) {
     ASSERT_EQ(kept.frames.size(), 1u);
     EXPECT_EQ(kept.frames[0].readings, Ramp(25));
     EXPECT_EQ(kept.frames[0].skipped, 4u);
+}
+
+// The broker's stream taken in pieces of every size: each fault found at its packet's fixed
+// header, no byte from the one that shows it on counted as sound; a packet at the bound
+// passes, one byte over not.
+TEST(IncomingCheck, FaultsAtTheHeaderWhateverThePieces) {
+    const std::string connack("\x20\x02\x00\x00", 4);
+    const std::string publish100 = "\x30\x64" + std::string(100, 'x');  // 102 bytes in all
+    struct Case {
+        std::string stream;
+        std::optional<std::string> fault;
+        size_t shownAt;  // the byte that shows the fault
+    };
+    const Case cases[] = {
+        {connack + publish100 + "\xd0\x00", std::nullopt, 0},
+        {connack + "\x30\x65" + std::string(101, 'x'),
+         "a packet of 103 bytes, over --mqtt-max-packet (102)", 5},
+        {"\x20\xff\xff\xff\x7f" + std::string(64, '\0'), "a CONNACK of 268435460 bytes (it has 4)",
+         4},
+        {publish100, "the first packet is not a CONNACK (type 3); not an MQTT broker?", 1},
+        {connack + "\x30\xff\xff\xff\xff\x01", "a packet whose length runs over 4 bytes; not MQTT",
+         8},
+        {"\x15\x03\x03\x00\x02", "it speaks TLS on this port: use mqtts://", 1},
+    };
+    for (const Case& c : cases) {
+        for (size_t piece = 1; piece <= c.stream.size(); piece = piece * 2 + 1) {
+            IncomingCheck check(102);
+            std::optional<std::string> fault;
+            size_t sound = 0;
+            for (size_t at = 0; at < c.stream.size() && !fault; at += piece) {
+                fault = check.Take(c.stream.data() + at, std::min(piece, c.stream.size() - at));
+                sound = fault ? at + check.Sound() : at + piece;
+            }
+            EXPECT_EQ(fault, c.fault) << c.stream.size() << " in " << piece;
+            if (fault) {
+                EXPECT_LE(sound, c.shownAt) << *fault << " in " << piece;
+            }
+            EXPECT_EQ(check.Acknowledged(), !c.fault || c.shownAt > 4) << piece;
+        }
+    }
 }

@@ -1,5 +1,6 @@
 // The table of tavrel-ports, and the program around it, on fake trees only.
 #include "ports/PortTable.hpp"
+#include "ports/SerialNumberOf.hpp"
 
 #include <gtest/gtest.h>
 
@@ -97,6 +98,20 @@ TEST(PortTable, TheFakeTreeAsATable) {
     for (const std::string& line : lines)
         table += line + "\n";
     EXPECT_EQ(FormatPortTable(ListPorts(tree.sysfsRoot(), dev)), table);
+}
+
+// What a default topic is made of: a port's USB serial number, by its path or a link to it.
+TEST(SerialNumberOf, ThePortsOwnByItsPathOrALinkToIt) {
+    FakeSysfs tree;
+    const std::string dev = tree.devRoot();
+    const auto ports = ListPorts(tree.sysfsRoot(), dev);
+    EXPECT_EQ(SerialNumberOf(dev + "/ttyUSB0", ports), "A50285BI");
+    EXPECT_EQ(
+        SerialNumberOf(dev + "/serial/by-id/usb-FTDI_FT232R_USB_UART_A50285BI-if00-port0", ports),
+        "A50285BI");
+    EXPECT_EQ(SerialNumberOf(dev + "/ttyACM0", ports), "") << "a board without one";
+    EXPECT_EQ(SerialNumberOf(dev + "/ttyS0", ports), "");
+    EXPECT_EQ(SerialNumberOf("/dev/pts/3", ports), "") << "none of them";
 }
 
 TEST(PortTable, TheProgramPrintsTheTableOfTheTreeItIsGiven) {

@@ -12,6 +12,7 @@
 #include <set>
 
 #include "tests/support/ChildProcess.hpp"
+#include "tests/support/DecodedPng.hpp"
 #include "tests/support/FreePort.hpp"
 #include "tests/support/Lines.hpp"
 #include "tests/support/Mosquitto.hpp"
@@ -191,10 +192,11 @@ TEST_F(Fleet, ViewsAtMostMaxSensorsAndSaysSoOnce) {
         << LastLines(err);
 }
 
-TEST_F(Fleet, BadPayloadsOnOneSensorLeaveTheOthersDrawnAndTheCsvNamesEachSensor) {
+TEST_F(Fleet, BadPayloadsOnOneSensorLeaveTheOthersAndTheCsvAndPicturesNameEachSensor) {
     testing_support::TempDir dir;
     const std::string csv = dir.path() + "/fleet.csv";
-    FleetViewer fleet(broker, {"--quiet", "--csv", csv, "--frames", "60"});
+    FleetViewer fleet(
+        broker, {"--quiet", "--csv", csv, "--frames", "60", "--snapshot", dir.path() + "/%s.png"});
     ASSERT_TRUE(fleet.serving()) << fleet.Tail();
     const std::string bad = std::string(kPrefix) + "/broken/frame";
     for (const std::string& payload : {std::string("not json"), std::string("{\"readings\":[1,2]}"),
@@ -218,6 +220,16 @@ TEST_F(Fleet, BadPayloadsOnOneSensorLeaveTheOthersDrawnAndTheCsvNamesEachSensor)
     }
     EXPECT_EQ(lines, 60u);
     EXPECT_EQ(sensors, std::set<std::string>(allThree.begin(), allThree.end()));
+    // Each sensor's last picture, named for it, in its shape.
+    for (const auto& [name, tall] : {std::pair<std::string, bool>{"host1_turned", true},
+                                     {"kitchen", false},
+                                     {"office", false}}) {
+        std::ifstream file(dir.path() + "/" + name + ".png");
+        const std::string bytes((std::istreambuf_iterator<char>(file)), {});
+        const auto png = testing_support::DecodePng(bytes);
+        ASSERT_TRUE(png.ok) << name << ": " << png.error;
+        EXPECT_EQ(png.height > png.width, tall) << name << " " << png.width << " x " << png.height;
+    }
 }
 
 TEST(FleetOptions, DevicesRecordingsAndOtherBrokersAreUsageErrors) {
@@ -231,6 +243,8 @@ TEST(FleetOptions, DevicesRecordingsAndOtherBrokersAreUsageErrors) {
         {{"--fleet", "mqtt://h/b", "--record", "r"}, "--record excludes --fleet"},
         {{"--fleet", "mqtt://h/b", "--publish", "mqtt://h"}, "--publish excludes --fleet"},
         {{"--fleet", "mqtt://h/b", "--subscribe", "mqtt://h/b"}, "--subscribe excludes --fleet"},
+        {{"--fleet", "mqtt://h/b", "--rotate", "90"}, "--rotate excludes --fleet"},
+        {{"--fleet", "mqtt://h/b", "--detect"}, "--detect excludes --fleet"},
         {{"--fleet", "mqtt://h"},
          "--fleet wants mqtt://HOST[:PORT]/PREFIX or mqtts://HOST[:PORT]/PREFIX, not 'mqtt://h'"},
         {{"--max-sensors", "3"}, "--max-sensors requires --fleet"},
@@ -264,6 +278,11 @@ TEST_F(Fleet, TilesInATerminalNameEachSensorOnceGreyTheOfflineAndOpenOneWithEnte
         EXPECT_EQ(at, screen.rfind(name)) << name << " is named once";
     }
     EXPECT_NE(screen.find("\u2580\u2580\u2580\u2580"), std::string::npos) << "half blocks";
+    // The README's picture of the tiles is this screen (tools/capture-picture makes it a PNG).
+    if (const char* capture = std::getenv("FLEET_CAPTURE")) {
+        std::this_thread::sleep_for(1s);  // a few frames more of each
+        std::ofstream(capture) << tmux.Colours();
+    }
     publishers.Kill("kitchen");
     EXPECT_TRUE(tmux.WaitFor(std::regex("kitchen  max [0-9.]+  offline"), 5s));
     EXPECT_TRUE(tmux.WaitFor(std::regex("^sensors 3  online 2 "), 5s));

@@ -2,6 +2,7 @@
 // mosquitto the test starts, read with Debian's mosquitto_sub.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <atomic>
@@ -242,6 +243,72 @@ TEST(MqttPublish, DiscoveryMakesOneDeviceOfRetainedConfigs) {
     EXPECT_EQ(devices.size(), 1u);
 }
 
+// Home Assistant, started after heatmap on a broker that does not replay retained messages,
+// says "online" on its status topic: the configs come again.
+TEST(MqttPublish, HomeAssistantsBirthBringsTheConfigsAgain) {
+    Mosquitto broker;
+    ASSERT_TRUE(broker.running());
+    Subscriber seen(broker, "homeassistant/sensor/t_birth/min/config");
+    ASSERT_TRUE(seen.Ready("birth"));
+    PtySensor sensor;
+    ChildProcess heatmap(Heatmap(sensor.path(), broker, {"--topic", "t/birth", "--ha-discovery"}));
+    const std::string config = "homeassistant/sensor/t_birth/min/config";
+    ASSERT_TRUE(seen.WaitForMessages(config, 1, 10s)) << LastLines(heatmap.Err());
+    ASSERT_TRUE(testing_support::PublishWithClient(broker, "homeassistant/status", "online"));
+    EXPECT_TRUE(seen.WaitForMessages(config, 2, 10s));
+    const std::vector<std::string> configs = seen.PayloadsOn(config);
+    EXPECT_EQ(configs.front(), configs.back());
+}
+
+// A run without the detector after one with it: the People and Occupied entities it left are
+// removed (an empty retained config each), the others stay.
+TEST(MqttPublish, EntitiesThisRunDoesNotHaveAreRemoved) {
+    Mosquitto broker;
+    ASSERT_TRUE(broker.running());
+    const std::string left[] = {"homeassistant/binary_sensor/t_left/occupied/config",
+                                "homeassistant/sensor/t_left/people/config"};
+    for (const std::string& topic : left)
+        ASSERT_TRUE(testing_support::PublishWithClient(broker, topic, "{\"name\":\"x\"}", true));
+    PtySensor sensor;
+    ChildProcess heatmap(
+        Heatmap(sensor.path(), broker, {"--topic", "t/left", "--ha-discovery", "--frames", "3"}));
+    ASSERT_EQ(heatmap.ExitCode(20s), 0) << LastLines(heatmap.Err());
+    for (const std::string& topic : left)
+        EXPECT_EQ(RetainedPayload(broker, topic, nullptr, 2s), std::nullopt) << topic;
+    EXPECT_TRUE(RetainedPayload(broker, "homeassistant/sensor/t_left/min/config"));
+}
+
+// A level is cleaned per character (a UTF-8 letter is one "_"), and said once; a prefix another
+// publisher holds online is warned of, one it left offline is not.
+TEST(MqttPublish, ACleanedTopicIsSaidAndAPrefixHeldOnlineIsWarnedOf) {
+    Mosquitto broker;
+    ASSERT_TRUE(broker.running());
+    ASSERT_TRUE(testing_support::PublishWithClient(broker, "t/held/availability", "online", true));
+    ASSERT_TRUE(testing_support::PublishWithClient(broker, "t/left/availability", "offline", true));
+    struct Case {
+        std::string topic, first;
+    };
+    const Case cases[] = {
+        {"t/K\u00fcche", "heatmap: --topic \"t/K\u00fcche\" is \"t/K_che\" on the broker\n"},
+        {"t/held",
+         "heatmap: another publisher holds t/held online (or one that ended without a "
+         "goodbye); frames of two sensors on one prefix mix: give each its own --topic\n"},
+        {"t/left", ""},
+    };
+    for (const Case& c : cases) {
+        PtySensor sensor;
+        ChildProcess heatmap(Heatmap(sensor.path(), broker, {"--topic", c.topic}));
+        // The warning comes after the connection, or not at all.
+        const std::string expected =
+            c.topic == "t/held" ? ConnectedLine(broker) + c.first : c.first + ConnectedLine(broker);
+        EXPECT_TRUE(WaitFor([&] { return heatmap.Err() == expected; }, 10s))
+            << c.topic << ": " << LastLines(heatmap.Err());
+        std::this_thread::sleep_for(300ms);
+        EXPECT_TRUE(PrintedExactly(heatmap.Err(), expected)) << c.topic;
+    }
+    EXPECT_TRUE(RetainedPayload(broker, "t/K_che/availability")) << "where it was published";
+}
+
 TEST(MqttPublish, ABrokerThatGoesAwayNeverHoldsUpTheSensorAndIsBackWithinTheBackoff) {
     Mosquitto broker;
     ASSERT_TRUE(broker.running());
@@ -311,12 +378,14 @@ TEST(MqttPublish, GoesWithTheDemoAndAReplay) {
          {HEATMAP_PATH, "--replay", dir / "two", "--quiet", "--publish", url, "--topic",
           "t/replay"}},
     };
+    // Nothing waits for the broker at the start, so the first frames may go before the
+    // connection is there; the end waits for it, and leaves the last frame's state.
     for (const Case& c : cases) {
-        Subscriber seen(broker, c.topic + "/frame");
-        ASSERT_TRUE(seen.Ready(c.topic));
         ChildProcess program(c.argv);
         EXPECT_EQ(program.ExitCode(20s), 0) << c.topic << ": " << LastLines(program.Err());
-        EXPECT_TRUE(seen.WaitForMessages(c.topic + "/frame", 2, 10s)) << c.topic;
+        const auto state = RetainedPayload(broker, c.topic + "/state");
+        ASSERT_TRUE(state) << c.topic;
+        EXPECT_EQ(json::parse(*state)["frame"], 2) << c.topic;
         EXPECT_EQ(RetainedPayload(broker, c.topic + "/availability"), "offline") << c.topic;
     }
 }
@@ -371,8 +440,8 @@ TEST(MqttPublish, WithTheDetectorFramesAndStateCarryThePeople) {
 
 namespace {
 
-// heatmap --publish ARGS on a sensor of its own: refused (status 1, one line holding line, nothing
-// drawn) or still running with exactly the line given.
+// heatmap --publish ARGS on a sensor of its own: refused (status 1, one line holding line; the
+// frames before the refusal came are drawn) or still running with exactly the line given.
 void ExpectRefusedOrConnected(const std::string& how, const std::vector<std::string>& args,
                               bool refused, const std::string& line,
                               const std::function<void()>& inChild = {}) {
@@ -389,7 +458,6 @@ void ExpectRefusedOrConnected(const std::string& how, const std::vector<std::str
     EXPECT_EQ(LinesHolding(heatmap.Err(), "\n"), 1u) << how << ": " << LastLines(heatmap.Err());
     EXPECT_NE(heatmap.Err().find(line), std::string::npos)
         << how << ": " << LastLines(heatmap.Err());
-    EXPECT_TRUE(PrintedExactly(heatmap.Out(), "")) << how;
 }
 
 }  // namespace
@@ -402,6 +470,7 @@ protected:
         ASSERT_TRUE(certificates.ok);
         ASSERT_TRUE(passwords.running());
         ASSERT_TRUE(tls.running());
+        ASSERT_TRUE(clientCertificate.running());
         testing_support::WriteFile(dir / "right", "s3cret pass\n");
         testing_support::WriteFile(dir / "wrong", "secret pass\n");
     }
@@ -409,6 +478,7 @@ protected:
     testing_support::TestCertificates certificates{"localhost"};
     Mosquitto passwords{Mosquitto::Access::PASSWORD, "viewer", "s3cret pass"};
     Mosquitto tls{Mosquitto::Access::TLS, "", "", &certificates};
+    Mosquitto clientCertificate{Mosquitto::Access::TLS_CLIENT_CERTIFICATE, "", "", &certificates};
     testing_support::TempDir dir;
 };
 
@@ -431,6 +501,12 @@ TEST_F(CredentialBrokers, ARefusedFirstConnectionEndsTheRunWithTheBrokersReason)
         {"host name",
          {tls.Url(), "--mqtt-cafile", certificates.caFile},
          "certificate verify failed"},
+        {"no client certificate",
+         {clientCertificate.Url("localhost"), "--mqtt-cafile", certificates.caFile},
+         ": TLS: tlsv13 alert certificate required\n"},
+        {"mqtt:// to TLS",
+         {"mqtt://127.0.0.1:" + std::to_string(tls.port())},
+         ": it speaks TLS on this port: use mqtts://\n"},
     };
     for (const Case& c : cases)
         ExpectRefusedOrConnected(c.how, c.args, true, c.line);
@@ -555,7 +631,7 @@ TEST(MqttOptions, BadBrokerOptionsAreUsageErrors) {
          "--max-fps wants a number from 0.01 to 10000, not '0'"},
         {{"--subscribe", "mqtt://h/t", "--max-fps", "fast"},
          "--max-fps wants a number from 0.01 to 10000, not 'fast'"},
-        {{"--max-fps", "5"}, "--max-fps requires --subscribe"},
+        {{"--max-fps", "5"}, "--max-fps requires --subscribe or --fleet"},
         {{"--ha-discovery"}, "--ha-discovery requires --publish"},
         {{"--mqtt-user", "u"}, "the --mqtt- options want --publish or --subscribe"},
         {{"--publish", "mqtt://h", "--mqtt-cafile", "ca"},
@@ -567,4 +643,110 @@ TEST(MqttOptions, BadBrokerOptionsAreUsageErrors) {
         argv.insert(argv.end(), c.args.begin(), c.args.end());
         testing_support::ExpectUsageError(argv, c.message);
     }
+}
+
+// After a first success, a TLS refusal is one more loss: said once and retried with the backoff.
+TEST_F(CredentialBrokers, ATlsRefusalAfterAFirstSuccessIsRetried) {
+    PtySensor sensor;
+    ChildProcess heatmap({HEATMAP_PATH, "-d", sensor.path(), "--publish", tls.Url("localhost"),
+                          "--mqtt-cafile", certificates.caFile});
+    const std::string connected = ConnectedLine(tls, "localhost");
+    ASSERT_TRUE(WaitFor([&] { return heatmap.Err() == connected; }, 10s))
+        << LastLines(heatmap.Err());
+    tls.Stop();
+    tls.Reconfigure(Mosquitto::Access::TLS_CLIENT_CERTIFICATE);
+    ASSERT_TRUE(tls.Start());
+    const std::string broker = "heatmap: broker localhost:" + std::to_string(tls.port()) + ": ";
+    const std::string told = connected + broker + "the broker closed the connection; retrying\n" +
+                             broker + "TLS: tlsv13 alert certificate required; retrying\n";
+    EXPECT_TRUE(WaitFor([&] { return heatmap.Err() == told; }, 10s)) << LastLines(heatmap.Err());
+    // The retries 1 and 2 s later are refused too, and say nothing more.
+    std::this_thread::sleep_for(4s);
+    EXPECT_FALSE(heatmap.WaitForExit(0ms));
+    EXPECT_TRUE(PrintedExactly(heatmap.Err(), told));
+}
+
+// What the broker options name must be usable before anything is opened: topics within MQTT's
+// bound, a password file that is a small regular file, certificates that can be read.
+TEST(MqttOptions, TopicsOverMqttsBoundAndUnusableFilesAreUsageErrors) {
+    testing_support::TempDir dir;
+    ASSERT_EQ(mkfifo((dir / "fifo").c_str(), 0600), 0);
+    ASSERT_EQ(mkdir((dir / "folder").c_str(), 0700), 0);
+    testing_support::WriteFile(dir / "large", std::string(4097, 'p'));
+    const std::string over = std::string(65536 - std::string("/availability").size(), 'a');
+    const std::string bound =
+        ": the longest topic made from the prefix would be 65536 bytes, "
+        "over MQTT's bound of 65,535";
+    const auto password = [&](const std::string& file) {
+        return std::vector<std::string>{
+            "--publish", "mqtt://h", "--mqtt-user", "u", "--mqtt-password-file", file};
+    };
+    const std::string missing = dir / "missing";
+    struct Case {
+        std::vector<std::string> args;
+        std::string message;
+    };
+    const Case cases[] = {
+        {{"--publish", "mqtt://h", "--topic", over}, "--topic" + bound},
+        {{"--subscribe", "mqtt://h/" + over}, "--subscribe" + bound},
+        {password("/dev/zero"), "the password file \"/dev/zero\" is not a regular file"},
+        {password(dir / "fifo"),
+         "the password file \"" + dir / "fifo" + "\" is not a regular file"},
+        {password(dir / "folder"),
+         "the password file \"" + dir / "folder" + "\" is not a regular file"},
+        {password(dir / "large"), "the password file \"" + dir / "large" + "\" is over 4 KiB"},
+        {password(missing),
+         "the password file \"" + missing + "\" cannot be read: No such file or directory"},
+        {{"--publish", "mqtts://h", "--mqtt-cafile", missing},
+         "cannot read --mqtt-cafile \"" + missing + "\": No such file or directory"},
+        {{"--publish", "mqtts://h", "--mqtt-cert", missing, "--mqtt-key", missing},
+         "cannot read --mqtt-cert \"" + missing + "\": No such file or directory"},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> argv = {HEATMAP_PATH};
+        argv.insert(argv.end(), c.args.begin(), c.args.end());
+        testing_support::ExpectUsageError(argv, c.message);
+    }
+}
+
+// Ctrl-C or SIGTERM ends a scrolling or quiet publisher as its frame limit does: the state of
+// its last frame, offline, and a clean DISCONNECT (no will); then the process ends by the
+// signal.
+TEST(MqttPublish, ASignalEndsWithTheLastStateOfflineAndACleanDisconnect) {
+    Mosquitto broker;
+    ASSERT_TRUE(broker.running());
+    const std::pair<int, std::vector<std::string>> cases[] = {{SIGINT, {}}, {SIGTERM, {"--quiet"}}};
+    for (const auto& [signal, extra] : cases) {
+        const std::string topic = "t/signal" + std::to_string(signal);
+        Subscriber seen(broker, topic + "/availability");
+        ASSERT_TRUE(seen.Ready(topic));
+        PtySensor sensor(KnownReply, 50ms);
+        std::vector<std::string> args = {"--topic", topic};
+        args.insert(args.end(), extra.begin(), extra.end());
+        ChildProcess heatmap(Heatmap(sensor.path(), broker, args),
+                             testing_support::InterruptibleChild);
+        ASSERT_TRUE(WaitFor([&] { return sensor.answered() >= 30; }, 20s))
+            << LastLines(heatmap.Err());
+        heatmap.Signal(signal);
+        const std::optional<int> status = heatmap.WaitForExit(3s);
+        ASSERT_TRUE(status) << signal;
+        EXPECT_TRUE(WIFSIGNALED(*status) && WTERMSIG(*status) == signal) << *status;
+        const auto state = RetainedPayload(broker, topic + "/state");
+        ASSERT_TRUE(state);
+        EXPECT_GE(json::parse(*state)["frame"].get<int>(), sensor.answered() - 1) << signal;
+        EXPECT_TRUE(seen.WaitForMessages(topic + "/availability", 2, 5s));
+        EXPECT_EQ(seen.PayloadsOn(topic + "/availability"),
+                  (std::vector<std::string>{"online", "offline"}));
+    }
+    // heatmap's clients are those with its keepalive of 30 s; mosquitto's tools have 60.
+    const std::string log = broker.Log();
+    size_t clean = 0;
+    for (size_t at = log.find(", k30)"); at != std::string::npos; at = log.find(", k30)", at + 1)) {
+        const size_t id = log.rfind(" as ", at) + 4;
+        const std::string client = log.substr(id, log.find(' ', id) - id);
+        EXPECT_EQ(log.find("Client " + client + " closed its connection."), std::string::npos)
+            << client;
+        clean += log.find("Client " + client + " disconnected.") != std::string::npos;
+    }
+    EXPECT_EQ(clean, 2u) << LastLines(log);
 }

@@ -369,6 +369,16 @@ TEST(Serve, BadRequestsAreRefusedAndChangeNothing) {
         {Get("/", here, "Content-Length: 5\r\n") + "hello", 413},
         {Get("/", here, "Transfer-Encoding: chunked\r\n") + "5\r\nhello\r\n0\r\n\r\n", 413},
         {"PUT /frame.json HTTP/1.1\r\nHost: " + here + "\r\nContent-Length: 2\r\n\r\n{}", 405},
+        // Two lengths that differ leave the body's end in doubt: which one a proxy took.
+        {Get("/", here, "Content-Length: 0\r\nContent-Length: 40\r\n") + std::string(40, 'x'), 400},
+        {Get("/", here, "Content-Length: 40\r\nContent-Length: 0\r\n") + std::string(40, 'x'), 400},
+        {Get("/", here, "Content-Length: 0\r\ncontent-length: 0\r\n"), 200},
+        // A NUL would cut what is asked for where a C string ends.
+        {Get("/frame.json?scale=5%00", here), 400},
+        {Get("/frame.json%00.png", here), 400},
+        {Get("/frame.png?scale=5%00x", here), 400},
+        {std::string("GET /frame.json\0.png HTTP/1.1\r\nHost: ", 37) + here + "\r\n\r\n", 400},
+        {std::string("GET /frame.png?scale=2\0 HTTP/1.1\r\nHost: ", 40) + here + "\r\n\r\n", 400},
     };
     const std::string before = heatmap.Client().Get("/frame.json")->body;
     for (const Case& c : cases) {

@@ -50,10 +50,13 @@ std::string Config(uint16_t port, Mosquitto::Access access, const TempDir& dir,
     } else {
         config << "allow_anonymous true\n";
     }
-    if (access == Mosquitto::Access::TLS && certificates != nullptr) {
+    const bool tls =
+        access == Mosquitto::Access::TLS || access == Mosquitto::Access::TLS_CLIENT_CERTIFICATE;
+    if (tls && certificates != nullptr) {
         config << "cafile " << certificates->caFile << "\ncertfile " << certificates->certFile
                << "\nkeyfile " << certificates->keyFile << "\n";
     }
+    if (access == Mosquitto::Access::TLS_CLIENT_CERTIFICATE) config << "require_certificate true\n";
     return config.str();
 }
 
@@ -90,7 +93,7 @@ TestCertificates::TestCertificates(const std::string& host) {
 
 Mosquitto::Mosquitto(Access access, const std::string& user, const std::string& password,
                      const TestCertificates* certificates)
-    : access_(access) {
+    : access_(access), certificates_(certificates) {
     if (access == Access::PASSWORD && RunToEnd({"/usr/bin/mosquitto_passwd", "-b", "-c",
                                                 dir_ / "passwords", user, password}) != 0) {
         return;
@@ -107,8 +110,8 @@ Mosquitto::~Mosquitto() {
 }
 
 std::string Mosquitto::Url(const std::string& host) const {
-    return std::string(access_ == Access::TLS ? "mqtts://" : "mqtt://") + host + ":" +
-           std::to_string(port_);
+    const bool tls = access_ == Access::TLS || access_ == Access::TLS_CLIENT_CERTIFICATE;
+    return std::string(tls ? "mqtts://" : "mqtt://") + host + ":" + std::to_string(port_);
 }
 
 bool Mosquitto::StartOn(uint16_t port) {
@@ -133,6 +136,11 @@ void Mosquitto::Stop() {
     process_->Signal(SIGTERM);
     if (!process_->WaitForExit(10s)) process_->Kill();
     process_.reset();
+}
+
+void Mosquitto::Reconfigure(Access access) {
+    access_ = access;
+    config_ = Config(port_, access, dir_, certificates_);
 }
 
 bool Mosquitto::Start() {

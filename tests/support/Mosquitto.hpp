@@ -31,10 +31,11 @@ struct TestCertificates {
 // own in a temporary folder; ended by its PID when it goes.
 class Mosquitto {
 public:
-    enum class Access { ANONYMOUS, PASSWORD, TLS };
+    enum class Access { ANONYMOUS, PASSWORD, TLS, TLS_CLIENT_CERTIFICATE };
 
     // With PASSWORD, user may log in with password (a file made by mosquitto_passwd); with TLS,
-    // the listener speaks TLS with certificates (anonymous clients).
+    // the listener speaks TLS with certificates (anonymous clients); with
+    // TLS_CLIENT_CERTIFICATE, it also wants a client certificate signed by their authority.
     explicit Mosquitto(Access access = Access::ANONYMOUS, const std::string& user = "",
                        const std::string& password = "",
                        const TestCertificates* certificates = nullptr);
@@ -46,10 +47,14 @@ public:
     uint16_t port() const { return port_; }
     std::string Url(const std::string& host = "127.0.0.1") const;
     pid_t pid() const { return process_ ? process_->pid() : -1; }
+    // What the broker logged so far: a line for each client that connects and disconnects.
+    std::string Log() const { return process_ ? process_->Err() : ""; }
 
     // Ends the broker (SIGTERM, then waits for it), and starts it again on the same port.
     void Stop();
     bool Start();
+    // The next Start is with access instead (the same port and certificates).
+    void Reconfigure(Access access);
 
 private:
     bool StartOn(uint16_t port);
@@ -57,6 +62,7 @@ private:
     TempDir dir_;
     std::string config_;
     Access access_;
+    const TestCertificates* certificates_;
     uint16_t port_ = 0;
     std::unique_ptr<ChildProcess> process_;
 };

@@ -34,6 +34,7 @@ void AppendMarkedGlyphRow(std::string& out, const Grid& grid, size_t row, size_t
 
 void LiveScreen::ShowWaiting() {
     std::string line = facts_.skipped == 0 ? WaitingLine() : WaitingLine(facts_.skipped);
+    if (!lead_.empty()) line = lead_ + "  " + line;
     for (const auto& note : notes_)
         line += "  " + note.second;
     Write({line});
@@ -102,6 +103,15 @@ void LiveScreen::SetNote(const std::string& name, const std::string& text) {
     }
 }
 
+void LiveScreen::SetLead(const std::string& text) {
+    lead_ = text;
+    if (facts_.frame != 0) {
+        Render();
+    } else {
+        ShowWaiting();
+    }
+}
+
 void LiveScreen::SetCursor(const CellCursor& cursor) {
     cursor_ = cursor;
     if (facts_.frame != 0) Render();
@@ -134,7 +144,7 @@ std::string LiveScreen::StatusText(bool cut) const {
     if (cursor_.shown) facts.notes.push_back(CursorNote(last_.grid, cursor_));
     for (const auto& note : notes_)
         facts.notes.push_back(note.second);
-    return (cut ? kCutNote : "") + StatusLine(stats_, facts);
+    return (cut ? kCutNote : "") + (lead_.empty() ? "" : lead_ + "  ") + StatusLine(stats_, facts);
 }
 
 std::string LiveScreen::Legend() const {

@@ -60,6 +60,9 @@ public:
     // line), until it is set again; "" takes the note away. Notes stand in the order they were
     // first set; each name has one.
     void SetNote(const std::string& name, const std::string& text);
+    // Says text first on the status line (and the waiting line), before the figures, until it
+    // is set again; "" takes it away.
+    void SetLead(const std::string& text);
     // Marks the cursor's cell (when shown) and says its reading on the status line.
     void SetCursor(const CellCursor& cursor);
     // The status line lists the keys instead, while shown.
@@ -94,6 +97,7 @@ private:
     CellCursor cursor_;
     bool help_ = false;
     std::vector<std::pair<std::string, std::string>> notes_;  // by name, said after the figures
+    std::string lead_;                                        // said before them
     std::vector<std::string> lines_;  // kept from frame to frame, with their room
     std::string screen_;
     TerminalSize window_;  // as last drawn in

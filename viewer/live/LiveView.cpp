@@ -39,7 +39,8 @@ LiveView::LiveView(const LiveSettings& live, LoopSettings& settings)
               FrameRange(live.range, live.rangeAuto), STDOUT_FILENO, live.pixels),
       settings_(settings),
       picture_(live.picture),
-      extraStatus_(live.extraStatus) {
+      extraStatus_(live.extraStatus),
+      leadStatus_(live.leadStatus) {
     state_.flip = settings.flip;
     state_.rotation = settings.rotation;
     screen_.Turn(state_.flip, state_.rotation);
@@ -57,9 +58,14 @@ std::unique_ptr<FrameDrawer> LiveView::MakeDrawer() {
 }
 
 void LiveView::TakeExtraStatus() {
+    // The screen is drawn again only for a change.
+    if (leadStatus_) {
+        std::string lead = leadStatus_();
+        if (lead != shownLead_) screen_.SetLead(shownLead_ = std::move(lead));
+    }
     if (!extraStatus_) return;
     std::string text = extraStatus_();
-    if (text == shownExtra_) return;  // the screen is drawn again only for a change
+    if (text == shownExtra_) return;
     shownExtra_ = std::move(text);
     screen_.SetNote(kExtraNote, shownExtra_);
 }

@@ -27,6 +27,9 @@ struct LiveSettings {
     // Optional: a text from elsewhere (the broker's connection) for the status line, asked
     // with the keys; it is drawn again when it changes.
     std::function<std::string()> extraStatus;
+    // Optional, as extraStatus, but said first, where a narrow window still shows it (a
+    // source gone quiet: "no frame for 5 s").
+    std::function<std::string()> leadStatus;
 };
 
 // The live view's run on the terminal of standard output: the screen, the keys of standard
@@ -66,8 +69,8 @@ private:
     LoopSettings& settings_;
     ViewState state_;
     PictureSettings picture_;
-    std::function<std::string()> extraStatus_;
-    std::string shownExtra_;
+    std::function<std::string()> extraStatus_, leadStatus_;
+    std::string shownExtra_, shownLead_;
 };
 
 // The live view for options with --live, with settings.beforeRequest set to its keys and

@@ -98,8 +98,10 @@ def tile_facts(tab):
 
 
 def run_test(tab, processes):
+    # A canvas is 300 wide until its first frame sizes it to the sensor's grid.
     check(tab.wait_for("document.querySelectorAll('#tiles canvas').length === 3 && "
-                       "[...document.querySelectorAll('#tiles canvas')].every((c) => c.width > 0)"),
+                       "[...document.querySelectorAll('#tiles canvas')]"
+                       ".every((c) => c.width === 32 || c.width === 24)"),
           "three tiles, each painted")
     tiles = {tile["name"]: tile for tile in tile_facts(tab)}
     check(list(tiles) == ["hall/north", "kitchen", "office"], f"in name order: {list(tiles)}")
@@ -146,7 +148,8 @@ def main():
         try:
             tab = browser.open(url, WIDTH, HEIGHT)
             if options.screenshot:
-                tab.wait_for("[...document.querySelectorAll('#tiles canvas')].length === 3")
+                tab.wait_for("[...document.querySelectorAll('#tiles canvas')]"
+                             ".filter((c) => c.width !== 300).length === 3")
                 time.sleep(2)
                 with open(options.screenshot, "wb") as out:
                     out.write(tab.screenshot())

@@ -122,6 +122,10 @@ TEST(LiveScreen, BadRepliesAreCountedAtOnceBeforeTheFirstFrameAndAfter) {
     lines.push_back("frame 7  0.0 fps  " + kFigures + "(r0 c5)  mean 27.8  bad 4");
     lines.push_back(kLegend);
     EXPECT_EQ(terminal.Shown(), InPlace(lines));
+    // A source gone quiet is said first, where a narrow window still shows it.
+    screen.SetLead("no frame for 3 s");
+    lines[24] = "no frame for 3 s  " + lines[24];
+    EXPECT_EQ(terminal.Shown(), InPlace(lines));
 }
 
 TEST(LiveScreen, NotesStandOnTheWaitingLineTooAndAfterTheFigures) {
