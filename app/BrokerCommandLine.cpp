@@ -118,8 +118,8 @@ void AddPublishOptions(CLI::App& app, ViewerOptions& options) {
                           "broker at URL (port 1883, or 8883 for mqtts://)")
                        ->type_name("URL");
     AddPrefix(app, "--topic", options.topic,
-              "the topics' prefix (default tavrel/HOST/DEVICE); each level of [A-Za-z0-9_-], "
-              "anything else becomes _")
+              "the topics' prefix (default tavrel/HOST/SERIAL, the USB serial number, or else "
+              "tavrel/HOST/DEVICE); each level of [A-Za-z0-9_-], any other character becomes _")
         ->needs(broker);
     AddWholeNumber(app, "--publish-image-every", options.publishImageEvery, 0,
                    std::numeric_limits<uint32_t>::max(),
