@@ -1,17 +1,16 @@
 #include "mqtt/FramePayload.hpp"
 
-#include <charconv>
 #include <cmath>
 #include <nlohmann/json.hpp>
 
-#include "viewer/frame/GridSize.hpp"
 #include "viewer/reply/Readings.hpp"
+#include "viewer/sensor/SensorModel.hpp"
 
 namespace vz::heatmap {
 
 namespace {
 
-constexpr size_t kFrameReadings = kSensorColumns * kSensorRows;
+constexpr size_t kFrameReadings = kSensor.grid.cells();
 
 float ReadingAt(const nlohmann::json& value, size_t index) {
     const std::string where = "reading " + std::to_string(index + 1) + " of the frame";
@@ -34,8 +33,8 @@ size_t WholeField(const nlohmann::json& frame, const char* name) {
 // 24 x 32, or 32 x 24 turned: no other shape holds the sensor's readings.
 GridShape ShapeOf(const nlohmann::json& frame) {
     const GridShape shape{WholeField(frame, "rows"), WholeField(frame, "cols")};
-    const GridShape turned{kSensorColumns, kSensorRows};
-    if (shape != GridShape{} && shape != turned) {
+    const GridShape turned{kSensor.grid.columns, kSensor.grid.rows};
+    if (shape != kSensor.grid && shape != turned) {
         throw ReplyError("a published frame of " + std::to_string(shape.rows) + " rows and " +
                          std::to_string(shape.columns) +
                          " columns instead of 24 and 32 or 32 and 24");
@@ -114,18 +113,6 @@ PayloadState PayloadStateOf(const std::string& payload) {
     state.max = NumberField(object, "max");
     state.mean = NumberField(object, "mean");
     return state;
-}
-
-std::string ReplyOf(const std::vector<float>& readings) {
-    std::string reply;
-    reply.reserve(readings.size() * 8 + 2);
-    char text[32];
-    for (float reading : readings) {
-        const auto result = std::to_chars(text, text + sizeof text, reading);
-        reply.append(text, result.ptr);
-        reply += '|';
-    }
-    return reply + "\n@";
 }
 
 }  // namespace vz::heatmap
