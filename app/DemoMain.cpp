@@ -3,11 +3,8 @@
 
 #include <iostream>
 
-#include "app/BrokerCommandLine.hpp"
+#include "app/RunProgram.hpp"
 #include "app/Viewer.hpp"
-#include "app/ViewerCommandLine.hpp"
-#include "cli/CommandLine.hpp"
-#include "cli/UsageError.hpp"
 #include "sim/Options.hpp"
 #include "sim/PeopleFeed.hpp"
 #include "sim/Sensor.hpp"
@@ -15,44 +12,42 @@
 
 namespace vz::heatmap {
 
+namespace {
+
+// The viewer on the slave of a pseudo-terminal, the simulated sensor on its master.
+void RunDemo(const SimOptions& sim, ViewerOptions view) {
+    PtyPair pty;
+    pty.HoldSlave();
+    RunBesideSensor(
+        pty,
+        [&](const std::atomic<bool>& stop) {
+            ReplyFeed feed = PeopleFeed(sim);
+            ServeSensor(pty.master(), SensorPace{sim.fps, 0}, std::nullopt, stop, std::move(feed));
+        },
+        [&] {
+            view.device = pty.slavePath();
+            RunViewer(view, std::cout);
+        });
+}
+
+}  // namespace
+
 int DemoMain(int argc, char** argv) {
-    SimOptions options;
-    ViewerOptions view;
-    const auto app = MakeCommandLine(
-        "heatmap-demo",
+    SimOptions sim;
+    Program demo;
+    demo.name = "heatmap-demo";
+    demo.description =
         "Shows the heat map without hardware: a simulated sensor answers on the master of a "
         "pseudo-terminal (in a thread), and the same poll loop as heatmap reads it through a "
-        "SerialPort opened on the slave with heatmap's settings.");
-    AddDisplayOptions(*app, view);
-    AddKeepOptions(*app, view);
-    AddServeOptions(*app, view);
-    AddDetectOptions(*app, view);
-    AddPublishOptions(*app, view);
-    AddSimOptions(*app, options, OptionSet{false, false, false, true});
-    if (auto status = ParseCommandLine(*app, argc, argv)) return *status;
-    for (const auto& problem : {CheckDisplayOptions(view), CheckBrokerOptions(view)}) {
-        if (problem) return ReportFailure("heatmap-demo", *problem + kTryHelp, kUsageStatus);
-    }
-    try {
-        PtyPair pty;
-        pty.HoldSlave();
-        RunBesideSensor(
-            pty,
-            [&](const std::atomic<bool>& stop) {
-                ReplyFeed feed = PeopleFeed(options);
-                ServeSensor(pty.master(), SensorPace{options.fps, 0}, std::nullopt, stop,
-                            std::move(feed));
-            },
-            [&] {
-                view.device = pty.slavePath();
-                RunViewer(view, std::cout);
-            });
-    } catch (const UsageError& refused) {
-        return ReportFailure("heatmap-demo", refused.what(), kUsageStatus);
-    } catch (const std::exception& e) {
-        return ReportFailure("heatmap-demo", DescribeFailure(e, "the demo's pseudo-terminal"), 1);
-    }
-    return 0;
+        "SerialPort opened on the slave with heatmap's settings.";
+    demo.addOwnOptions = [&sim](CLI::App& app, ViewerOptions&) {
+        AddSimOptions(app, sim, OptionSet{false, false, false, true});
+    };
+    demo.run = [&sim](const ViewerOptions& options) { RunDemo(sim, options); };
+    demo.describeFailure = [](const std::exception& failure, const ViewerOptions&) {
+        return DescribeFailure(failure, "the demo's pseudo-terminal");
+    };
+    return RunProgram(demo, argc, argv);
 }
 
 }  // namespace vz::heatmap

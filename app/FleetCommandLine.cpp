@@ -1,9 +1,14 @@
 #include "app/FleetCommandLine.hpp"
 
+#include <CLI/CLI.hpp>
+
+#include "app/ViewerOptions.hpp"
+#include "cli/CommandLine.hpp"
 #include "cli/Numbers.hpp"
 #include "fleet/FleetSnapshots.hpp"
 #include "mqtt/BrokerUrl.hpp"
 #include "mqtt/TopicPrefix.hpp"
+#include "util/UsageError.hpp"
 
 namespace vz::heatmap {
 
@@ -45,16 +50,15 @@ void AddFleetOptions(CLI::App& app, ViewerOptions& options) {
         ->needs(viewed);
 }
 
-std::optional<std::string> CheckFleetOptions(const ViewerOptions& options) {
+void CheckFleetOptions(const ViewerOptions& options) {
     if (options.maxFpsGiven && options.fleet.empty() && options.subscribe.empty()) {
-        return "--max-fps requires --subscribe or --fleet";
+        throw UsageError(std::string("--max-fps requires --subscribe or --fleet") + kTryHelp);
     }
-    if (options.fleet.empty() || options.snapshot.empty()) return std::nullopt;
+    if (options.fleet.empty() || options.snapshot.empty()) return;
     if (const auto complaint =
             FleetSnapshots::PatternComplaint(options.snapshot, options.snapshotEvery)) {
-        return RangeComplaint("--snapshot", *complaint, options.snapshot);
+        throw UsageError(RangeComplaint("--snapshot", *complaint, options.snapshot) + kTryHelp);
     }
-    return std::nullopt;
 }
 
 }  // namespace vz::heatmap

@@ -3,10 +3,11 @@
 #include <iostream>
 #include <mutex>
 
-#include "app/Broker.hpp"
-#include "app/Keeping.hpp"
+#include "app/BrokerOptions.hpp"
 #include "app/SettingsOf.hpp"
 #include "app/Viewer.hpp"
+#include "app/outputs/LiveDriver.hpp"
+#include "app/outputs/ServeDriver.hpp"
 #include "fleet/FleetCsv.hpp"
 #include "fleet/FleetSnapshots.hpp"
 #include "fleet/FleetSubscriber.hpp"
@@ -33,10 +34,10 @@ FleetSettings FleetSettingsOf(const ViewerOptions& options, BrokerStatus* status
 
 // Everything but the tiles: the line for each change, the numbers, pictures and pages.
 void AddFleetOutputs(FleetOutputs& outputs, const ViewerOptions& options, std::ostream& out) {
-    if (!options.live && !options.quiet && !NumbersOnStandardOutput(options)) {
+    if (!options.live && !options.quiet && !options.NumbersOnStandardOutput()) {
         outputs.Add(std::make_unique<FleetLog>(out));
     }
-    if (options.csv == "-") {
+    if (options.NumbersOnStandardOutput()) {
         outputs.Add(std::make_unique<FleetCsv>(out, "standard output"));
     } else if (!options.csv.empty()) {
         outputs.Add(std::make_unique<FleetCsv>(options.csv));

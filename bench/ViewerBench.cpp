@@ -27,7 +27,7 @@ std::string Reply(int copies) {
         const std::vector<float> frame = scene.NextFrame();
         readings.insert(readings.end(), frame.begin(), frame.end());
     }
-    return Scene::FormatReply(readings);
+    return FormatReply(readings);
 }
 
 // The same, cut as the viewer cuts it.
@@ -95,7 +95,7 @@ BENCHMARK(BM_DrawFrame);
 
 void BM_DrawReply(benchmark::State& state) {
     Scene scene;
-    const std::string reply = Scene::FormatReply(scene.NextFrame());
+    const std::string reply = FormatReply(scene.NextFrame());
     Discard discard;
     std::ostream out(&discard);
     for (auto _ : state)

@@ -27,12 +27,12 @@ Frame SceneFrame(size_t sensor, uint64_t number) {
     Frame frame;
     frame.number = number;
     frame.time = std::chrono::system_clock::now();
-    frame.readings.resize(kSensorRows * kSensorColumns);
+    frame.readings.resize(kSensor.grid.cells());
     const double angle = 0.05 * static_cast<double>(number + sensor * 7);
     const double row = 11.5 + 7 * std::sin(angle), column = 15.5 + 11 * std::cos(angle);
     for (size_t i = 0; i < frame.readings.size(); ++i) {
-        const double dr = static_cast<double>(i / kSensorColumns) - row;
-        const double dc = static_cast<double>(i % kSensorColumns) - column;
+        const double dr = static_cast<double>(i / kSensor.grid.columns) - row;
+        const double dc = static_cast<double>(i % kSensor.grid.columns) - column;
         const double warmth = 13 * std::exp(-(dr * dr + dc * dc) / 8);
         frame.readings[i] = static_cast<float>(std::round((21 + warmth) * 100) / 100);
     }

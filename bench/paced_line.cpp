@@ -35,6 +35,8 @@
 
 #include "sim/Scene.hpp"
 #include "util/OpenPty.hpp"
+#include "util/SystemError.hpp"
+#include "viewer/reply/Reply.hpp"
 
 using namespace vz::heatmap;
 
@@ -50,10 +52,6 @@ struct Settings {
     double seconds = 5;
     std::vector<std::string> command;
 };
-
-[[noreturn]] void Fail(const std::string& what) {
-    throw std::runtime_error(what + ": " + std::strerror(errno));
-}
 
 int64_t Now() {
     timespec now;
@@ -95,18 +93,18 @@ int OpenLine(std::string& slavePath) {
     slavePath = ends.slavePath;
     const int held = open(slavePath.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
     termios raw{};
-    if (held < 0 || tcgetattr(held, &raw) != 0) Fail("open " + slavePath);
+    if (held < 0 || tcgetattr(held, &raw) != 0) ThrowSystemError("open " + slavePath);
     cfmakeraw(&raw);
-    if (tcsetattr(held, TCSANOW, &raw) != 0) Fail("make " + slavePath + " raw");
+    if (tcsetattr(held, TCSANOW, &raw) != 0) ThrowSystemError("make " + slavePath + " raw");
     return ends.master.release();
 }
 
 // Starts the viewer with its standard output on a pipe; returns the pipe's reading end.
 int StartViewer(const std::vector<std::string>& command, const std::string& slavePath, pid_t& pid) {
     int out[2];
-    if (pipe2(out, O_CLOEXEC) != 0) Fail("pipe");
+    if (pipe2(out, O_CLOEXEC) != 0) ThrowSystemError("pipe");
     pid = fork();
-    if (pid < 0) Fail("fork");
+    if (pid < 0) ThrowSystemError("fork");
     if (pid == 0) {
         std::vector<std::string> words = command;
         std::vector<char*> argv;
@@ -159,7 +157,7 @@ public:
     PacedSensor(int master, const Settings& settings) : master_(master), settings_(settings) {
         Scene scene;
         for (int i = 0; i < kPreparedReplies; ++i)
-            replies_.push_back(Scene::FormatReply(scene.NextFrame()));
+            replies_.push_back(FormatReply(scene.NextFrame()));
     }
     bool Sending() const { return sending_; }
     // When the next piece is due (only while sending).
@@ -170,7 +168,7 @@ public:
     void TakeRequests() {
         char requests[256];
         const ssize_t n = read(master_, requests, sizeof requests);
-        if (n < 0 && errno != EINTR && errno != EAGAIN) Fail("read the requests");
+        if (n < 0 && errno != EINTR && errno != EAGAIN) ThrowSystemError("read the requests");
         for (ssize_t i = 0; i < n; ++i)
             pending_ += requests[i] == '@';
         if (!sending_ && pending_ > 0) Begin();
@@ -180,7 +178,7 @@ public:
         const size_t size = PieceSize();
         for (size_t done = 0; done < size;) {
             const ssize_t n = write(master_, reply.data() + sent_ + done, size - done);
-            if (n < 0 && errno != EINTR) Fail("write a piece");
+            if (n < 0 && errno != EINTR) ThrowSystemError("write a piece");
             if (n > 0) done += static_cast<size_t>(n);
         }
         sent_ += size;
@@ -226,7 +224,7 @@ public:
         char text[65536];
         const ssize_t n = read(output_, text, sizeof text);
         if (n < 0 && errno == EINTR) return true;
-        if (n < 0) Fail("read the viewer's output");
+        if (n < 0) ThrowSystemError("read the viewer's output");
         const int64_t now = Now();
         for (ssize_t i = 0; i < n; ++i) {
             if (text[i] == '\n' && ++rows_ % kRowsPerFrame == 0) frameTimes_.push_back(now);
@@ -257,7 +255,7 @@ Window RunLine(PacedSensor& sensor, FrameClock& frames, int master, int output, 
             const int64_t left = std::max<int64_t>(0, sensor.Due() - Now());
             wait = {static_cast<time_t>(left / 1000000000), static_cast<long>(left % 1000000000)};
         }
-        if (ppoll(fds, 2, &wait, nullptr) < 0 && errno != EINTR) Fail("ppoll");
+        if (ppoll(fds, 2, &wait, nullptr) < 0 && errno != EINTR) ThrowSystemError("ppoll");
         if (fds[0].revents & POLLIN) sensor.TakeRequests();
         if (sensor.Sending() && Now() >= sensor.Due()) sensor.SendDuePiece();
         if ((fds[1].revents & (POLLIN | POLLHUP)) && !frames.TakeOutput()) return window;

@@ -10,6 +10,7 @@
 #include "sim/Scene.hpp"
 #include "sim/TruthFile.hpp"
 #include "viewer/keep/RecordingWriter.hpp"
+#include "viewer/reply/Reply.hpp"
 
 using namespace vz::heatmap;
 
@@ -31,7 +32,7 @@ void RecordScene(const SceneToRecord& s, const std::string& dir) {
     TruthFile truth(dir + "/" + s.name + ".truth");
     const auto frames = static_cast<uint64_t>(s.seconds * s.fps);
     for (uint64_t i = 0; i < frames; ++i) {
-        const std::string reply = Scene::FormatReply(scene.NextFrame());
+        const std::string reply = FormatReply(scene.NextFrame());
         const auto offset = std::chrono::duration<double>(static_cast<double>(i) / s.fps);
         recording.Write(reply,
                         WallTime(kStart) + std::chrono::duration_cast<WallTime::duration>(offset));

@@ -1,28 +1,9 @@
 #include "cli/Numbers.hpp"
 
-#include <charconv>
 #include <cmath>
 #include <sstream>
 
 namespace vz::heatmap {
-
-std::optional<uint64_t> ParseWholeNumber(const std::string& text) {
-    uint64_t value = 0;
-    const char* end = text.data() + text.size();
-    const auto result = std::from_chars(text.data(), end, value);
-    if (text.empty() || result.ec != std::errc() || result.ptr != end) return std::nullopt;
-    return value;
-}
-
-std::optional<double> ParseDecimal(const std::string& text) {
-    double value = 0;
-    const char* end = text.data() + text.size();
-    const auto result = std::from_chars(text.data(), end, value);
-    if (text.empty() || result.ec != std::errc() || result.ptr != end || !std::isfinite(value)) {
-        return std::nullopt;
-    }
-    return value;
-}
 
 std::string RangeComplaint(const std::string& names, const std::string& wanted,
                            const std::string& text) {

@@ -5,12 +5,9 @@
 #include <optional>
 #include <string>
 
-namespace vz::heatmap {
+#include "util/StrictNumbers.hpp"
 
-// Strict readings of option values: the whole text must be the number, with no blanks, no
-// sign on a whole number, and nothing behind it.
-std::optional<uint64_t> ParseWholeNumber(const std::string& text);
-std::optional<double> ParseDecimal(const std::string& text);
+namespace vz::heatmap {
 
 // The number type behind an option's target, which may be an optional one.
 template <typename T>

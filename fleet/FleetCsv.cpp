@@ -8,7 +8,7 @@
 #include <stdexcept>
 
 #include "util/WriteWhole.hpp"
-#include "viewer/keep/CsvDrawer.hpp"
+#include "viewer/keep/CsvOutput.hpp"
 
 namespace vz::heatmap {
 

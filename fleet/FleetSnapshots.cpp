@@ -56,7 +56,7 @@ void FleetSnapshots::Show(const Fleet&, const FleetSensor& sensor) {
     // Numbered by the frames taken of this sensor, whatever the publisher's numbers.
     Frame frame = *sensor.frame;
     frame.number = sensor.taken;
-    drawer->Draw(frame);
+    drawer->Write(frame);
 }
 
 void FleetSnapshots::Finish() {

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "fleet/FleetOutput.hpp"
-#include "viewer/loop/FrameDrawer.hpp"
+#include "viewer/loop/FrameOutput.hpp"
 #include "viewer/picture/Picture.hpp"
 
 namespace vz::heatmap {
@@ -34,7 +34,7 @@ private:
     std::string pattern_;
     uint64_t every_;
     PictureSettings settings_;
-    std::map<std::string, std::unique_ptr<FrameDrawer>> drawers_;
+    std::map<std::string, std::unique_ptr<FrameOutput>> drawers_;
 };
 
 }  // namespace vz::heatmap

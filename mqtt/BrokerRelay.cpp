@@ -24,7 +24,7 @@ constexpr auto kConnackTime = 5s;     // from the TCP connection, TLS's handshak
 constexpr auto kAcceptTime = 5s;      // the library connects at once; this is for a fault
 constexpr auto kLastWrites = 500ms;   // for the goodbye, and for what came before a close
 constexpr size_t kHeld = 64 * 1024;   // what waits for the other side, each way
-constexpr size_t kPiece = 16 * 1024;  // what one read takes
+constexpr size_t kPiece = 64 * 1024;  // what one read takes: a flood costs few calls
 
 [[noreturn]] void Fail(const std::string& what) {
     throw std::runtime_error(what + ": " + std::strerror(errno));

@@ -1,21 +1,10 @@
 #include "mqtt/BrokerUrl.hpp"
 
-#include <charconv>
+#include "util/StrictNumbers.hpp"
 
 namespace vz::heatmap {
 
 namespace {
-
-std::optional<uint16_t> PortOf(const std::string& text) {
-    unsigned value = 0;
-    const char* end = text.data() + text.size();
-    const auto result = std::from_chars(text.data(), end, value);
-    if (text.empty() || result.ec != std::errc() || result.ptr != end || value < 1 ||
-        value > 65535) {
-        return std::nullopt;
-    }
-    return static_cast<uint16_t>(value);
-}
 
 // HOST[:PORT] into address; false when it is not one.
 bool TakeHostAndPort(const std::string& authority, BrokerAddress& address) {
@@ -31,7 +20,7 @@ bool TakeHostAndPort(const std::string& authority, BrokerAddress& address) {
     if (host.empty() || host.find_first_of("[]@") != std::string::npos) return false;
     address.host = host;
     if (hostEnd == std::string::npos) return true;
-    const std::optional<uint16_t> port = PortOf(authority.substr(hostEnd + 1));
+    const std::optional<uint16_t> port = ParsePort(authority.substr(hostEnd + 1));
     if (!port) return false;
     address.port = *port;
     return true;

@@ -2,7 +2,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include "mqtt/PrefixTopics.hpp"
 #include "mqtt/TopicPrefix.hpp"
+#include "viewer/sensor/SensorModel.hpp"
 
 namespace vz::heatmap {
 
@@ -16,9 +18,9 @@ std::string NodeOf(const std::string& prefix) {
 }
 
 // Home Assistant's kinds of entity, the first part of an entity id and a level of the topic.
-constexpr const char* kSensor = "sensor";
-constexpr const char* kBinarySensor = "binary_sensor";
-constexpr const char* kImage = "image";
+constexpr const char* kSensorComponent = "sensor";
+constexpr const char* kBinarySensorComponent = "binary_sensor";
+constexpr const char* kImageComponent = "image";
 
 // DISCOVERY/COMPONENT/NODE/OBJECT/config.
 std::string ConfigTopic(const DiscoveredDevice& device, const char* component,
@@ -37,51 +39,51 @@ json CommonConfig(const DiscoveredDevice& device, const char* component, const s
         // Since Home Assistant 2025.10 the id an entity gets at first; object_id is ignored.
         {"default_entity_id",
          std::string(component) + "." + node + "_" + (entity.empty() ? object : entity)},
-        {"availability_topic", device.topicPrefix + "/availability"},
-        {"payload_available", "online"},
-        {"payload_not_available", "offline"},
+        {"availability_topic", TopicOf(device.topicPrefix, PrefixTopic::AVAILABILITY)},
+        {"payload_available", kOnline},
+        {"payload_not_available", kOffline},
         {"device",
          {{"identifiers", json::array({node})},
           {"name", device.name},
           {"manufacturer", "Tavrel"},
-          {"model", "32x24 thermal sensor"},
+          {"model", SensorModelName()},
           {"sw_version", device.version}}},
     };
 }
 
 DiscoveryConfig TemperatureConfig(const DiscoveredDevice& device, const std::string& figure,
                                   const std::string& name) {
-    json config = CommonConfig(device, kSensor, figure, name);
-    config["state_topic"] = device.topicPrefix + "/state";
+    json config = CommonConfig(device, kSensorComponent, figure, name);
+    config["state_topic"] = TopicOf(device.topicPrefix, PrefixTopic::STATE);
     config["value_template"] = "{{ value_json." + figure + " }}";
     config["device_class"] = "temperature";
     config["unit_of_measurement"] = "\u00b0C";
     config["state_class"] = "measurement";
-    return {ConfigTopic(device, kSensor, figure), config.dump()};
+    return {ConfigTopic(device, kSensorComponent, figure), config.dump()};
 }
 
 DiscoveryConfig ImageConfig(const DiscoveredDevice& device) {
-    json config = CommonConfig(device, kImage, "image", "Heat map", "picture");
-    config["image_topic"] = device.topicPrefix + "/image";
+    json config = CommonConfig(device, kImageComponent, "image", "Heat map", "picture");
+    config["image_topic"] = TopicOf(device.topicPrefix, PrefixTopic::IMAGE);
     config["content_type"] = "image/png";
-    return {ConfigTopic(device, kImage, "image"), config.dump()};
+    return {ConfigTopic(device, kImageComponent, "image"), config.dump()};
 }
 
 DiscoveryConfig OccupiedConfig(const DiscoveredDevice& device) {
-    json config = CommonConfig(device, kBinarySensor, "occupied", "Occupied");
-    config["state_topic"] = device.topicPrefix + "/state";
+    json config = CommonConfig(device, kBinarySensorComponent, "occupied", "Occupied");
+    config["state_topic"] = TopicOf(device.topicPrefix, PrefixTopic::STATE);
     config["value_template"] = "{{ 'ON' if value_json.occupied else 'OFF' }}";
     config["device_class"] = "occupancy";
-    return {ConfigTopic(device, kBinarySensor, "occupied"), config.dump()};
+    return {ConfigTopic(device, kBinarySensorComponent, "occupied"), config.dump()};
 }
 
 DiscoveryConfig PeopleConfig(const DiscoveredDevice& device) {
-    json config = CommonConfig(device, kSensor, "people", "People");
-    config["state_topic"] = device.topicPrefix + "/state";
+    json config = CommonConfig(device, kSensorComponent, "people", "People");
+    config["state_topic"] = TopicOf(device.topicPrefix, PrefixTopic::STATE);
     config["value_template"] = "{{ value_json.people }}";
     config["state_class"] = "measurement";
     config["icon"] = "mdi:account-multiple";
-    return {ConfigTopic(device, kSensor, "people"), config.dump()};
+    return {ConfigTopic(device, kSensorComponent, "people"), config.dump()};
 }
 
 }  // namespace
@@ -99,8 +101,8 @@ std::vector<DiscoveryConfig> DiscoveryConfigs(const DiscoveredDevice& device) {
 
 std::vector<DiscoveryConfig> RemovedConfigs(const DiscoveredDevice& device) {
     if (device.people) return {};
-    return {{ConfigTopic(device, kBinarySensor, "occupied"), ""},
-            {ConfigTopic(device, kSensor, "people"), ""}};
+    return {{ConfigTopic(device, kBinarySensorComponent, "occupied"), ""},
+            {ConfigTopic(device, kSensorComponent, "people"), ""}};
 }
 
 std::string StatusTopic(const std::string& discoveryPrefix) {

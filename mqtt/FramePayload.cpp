@@ -48,16 +48,4 @@ PayloadState PayloadStateOf(const std::string& payload) {
     return state;
 }
 
-std::string ReplyOf(const std::vector<float>& readings) {
-    std::string reply;
-    reply.reserve(readings.size() * 8 + 2);
-    char text[32];
-    for (float reading : readings) {
-        const auto result = std::to_chars(text, text + sizeof text, reading);
-        reply.append(text, result.ptr);
-        reply += '|';
-    }
-    return reply + "\n@";
-}
-
 }  // namespace vz::heatmap

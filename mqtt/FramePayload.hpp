@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "viewer/frame/Detection.hpp"
-#include "viewer/frame/GridSize.hpp"
+#include "viewer/sensor/SensorModel.hpp"
 
 namespace vz::heatmap {
 
@@ -42,9 +42,5 @@ struct PayloadState {
 
 // Throws ReplyError for a payload that is no JSON object.
 PayloadState PayloadStateOf(const std::string& payload);
-
-// The readings as the sensor's reply would bring them ("r|r|...|r|\n@"), each the shortest
-// text that reads back as the same float.
-std::string ReplyOf(const std::vector<float>& readings);
 
 }  // namespace vz::heatmap

@@ -3,15 +3,15 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 
-#include "viewer/frame/GridSize.hpp"
 #include "viewer/reply/Readings.hpp"
+#include "viewer/sensor/SensorModel.hpp"
 
 namespace vz::heatmap {
 
 namespace {
 
 using json = nlohmann::json;
-constexpr size_t kFrameReadings = kSensorColumns * kSensorRows;
+constexpr size_t kFrameReadings = kSensor.grid.cells();
 
 // Where the parse stands: depth is the containers open (the frame's object is 1), key the
 // frame's field being read, and within "readings" or "persons" what is being filled.
@@ -159,7 +159,8 @@ std::string FrameEvents::Fault() {
         if (!count) return std::string("a published frame without its \"") + name + "\" count";
     }
     frame_.shape = GridShape{*rows_, *columns_};
-    if (frame_.shape != GridShape{} && frame_.shape != GridShape{kSensorColumns, kSensorRows}) {
+    const GridShape turned{kSensor.grid.columns, kSensor.grid.rows};
+    if (frame_.shape != kSensor.grid && frame_.shape != turned) {
         return "a published frame of " + std::to_string(*rows_) + " rows and " +
                std::to_string(*columns_) + " columns instead of 24 and 32 or 32 and 24";
     }

@@ -4,9 +4,15 @@
 
 namespace vz::heatmap {
 
-// What a topic is under a publisher's prefix: PREFIX/frame, PREFIX/availability, ... or none of
-// them (another prefix, PREFIX itself, PREFIX/frameX, deeper levels).
+// The topics under a publisher's prefix, named once (PrefixTopics.cpp) for the publisher, the
+// subscribers and the discovery configs. What a topic is under a publisher's prefix:
+// PREFIX/frame, PREFIX/availability, ... or none of them (another prefix, PREFIX itself,
+// PREFIX/frameX, deeper levels).
 enum class PrefixTopic { FRAME, STATE, IMAGE, AVAILABILITY, NONE };
+
+// What PREFIX/availability says.
+constexpr const char* kOnline = "online";
+constexpr const char* kOffline = "offline";
 
 PrefixTopic PrefixTopicOf(const std::string& prefix, const std::string& topic);
 

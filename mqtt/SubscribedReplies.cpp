@@ -2,9 +2,10 @@
 
 #include "mqtt/FramePayload.hpp"
 #include "mqtt/PrefixTopics.hpp"
-#include "mqtt/PublishDrawer.hpp"
+#include "mqtt/PublishOutput.hpp"
 #include "mqtt/TopicPrefix.hpp"
 #include "viewer/reply/Readings.hpp"
+#include "viewer/reply/Reply.hpp"
 
 namespace vz::heatmap {
 
@@ -36,7 +37,7 @@ void SubscribedReplies::OnMessage(const std::string& topic,
     switch (PrefixTopicOf(settings_.prefix, topic)) {
         case PrefixTopic::AVAILABILITY:
             if (settings_.broker.status != nullptr) {
-                settings_.broker.status->SetPublisherOffline(payload && *payload == "offline");
+                settings_.broker.status->SetPublisherOffline(payload && *payload == kOffline);
             }
             return;
         case PrefixTopic::FRAME:
@@ -104,7 +105,7 @@ bool SubscribedReplies::Next(std::string& reply) {
     }
     PayloadFrame frame = PayloadFrameOf(*message.payload);
     shape_ = frame.shape;
-    reply = ReplyOf(frame.readings);
+    reply = FormatReply(frame.readings, std::nullopt);
     if (settings_.broker.status != nullptr) settings_.broker.status->SetFrameSeen();
     return true;
 }

@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <optional>
 #include <system_error>
+#include "util/SystemError.hpp"
 
 namespace vz::heatmap {
 
@@ -101,7 +102,7 @@ void EventStreams::Client::End() {
 
 EventStreams::EventStreams(std::chrono::milliseconds stallLimit) : stallLimit_(stallLimit) {
     wakeup_ = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
-    if (wakeup_ < 0) throw std::system_error(errno, std::generic_category(), "eventfd");
+    if (wakeup_ < 0) ThrowSystemError("eventfd");
     writer_ = std::thread([this] { Run(); });
 }
 

@@ -1,18 +1,8 @@
 #include "server/Page.hpp"
 
-#include <charconv>
+#include "util/NumberText.hpp"
 
 namespace vz::heatmap {
-
-namespace {
-
-std::string Shortest(float value) {
-    char text[32];
-    const auto result = std::to_chars(text, text + sizeof text, value);
-    return std::string(text, result.ptr);
-}
-
-}  // namespace
 
 void ReplaceOnce(std::string& text, const std::string& marker, const std::string& value) {
     const size_t at = text.find(marker);
@@ -20,7 +10,8 @@ void ReplaceOnce(std::string& text, const std::string& marker, const std::string
 }
 
 std::string RangeText(const PictureSettings& start) {
-    return start.rangeAuto ? "auto" : Shortest(start.range.min) + ":" + Shortest(start.range.max);
+    return start.rangeAuto ? "auto"
+                           : ShortestText(start.range.min) + ":" + ShortestText(start.range.max);
 }
 
 std::string PageFor(const PictureSettings& start) {

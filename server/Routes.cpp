@@ -2,8 +2,8 @@
 
 #include <optional>
 
-#include "cli/Numbers.hpp"
 #include "server/Page.hpp"
+#include "util/StrictNumbers.hpp"
 
 namespace vz::heatmap {
 

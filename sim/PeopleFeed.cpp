@@ -6,6 +6,7 @@
 #include "sim/PeopleScene.hpp"
 #include "sim/Scene.hpp"
 #include "sim/TruthFile.hpp"
+#include "viewer/reply/Reply.hpp"
 
 namespace vz::heatmap {
 
@@ -33,7 +34,7 @@ ReplyFeed PeopleFeed(const SimOptions& options) {
         truth = std::make_shared<TruthFile>(options.truth, scene->HasDoor());
     auto frame = std::make_shared<uint64_t>(0);
     return [scene, truth, frame] {
-        const std::string reply = Scene::FormatReply(scene->NextFrame());
+        const std::string reply = FormatReply(scene->NextFrame());
         if (!truth) return reply;
         if (scene->HasDoor())
             truth->Write(++*frame, scene->TrueCount(), scene->Entered(), scene->Left());

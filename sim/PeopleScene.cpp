@@ -3,12 +3,14 @@
 #include <algorithm>
 #include <cmath>
 
+#include "viewer/sensor/SensorModel.hpp"
+
 namespace vz::heatmap {
 
 namespace {
 
-constexpr int kColumns = 32;
-constexpr int kRows = 24;
+constexpr int kColumns = static_cast<int>(kSensor.grid.columns);
+constexpr int kRows = static_cast<int>(kSensor.grid.rows);
 
 constexpr float kNoise = 0.25f;        // standard deviation of a reading
 constexpr float kPattern = 0.3f;       // the fixed offsets lie within this of 0

@@ -7,16 +7,9 @@
 #include <utility>
 
 #include "util/OpenPty.hpp"
+#include "util/SystemError.hpp"
 
 namespace vz::heatmap {
-
-namespace {
-
-[[noreturn]] void Fail(const char* what) {
-    throw std::system_error(errno, std::generic_category(), what);
-}
-
-}  // namespace
 
 PtyPair::PtyPair() {
     PtyEnds ends = OpenPty();
@@ -26,7 +19,7 @@ PtyPair::PtyPair() {
 
 void PtyPair::HoldSlave() {
     heldSlave_.reset(open(slavePath_.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC));
-    if (!heldSlave_) Fail("open the pseudo-terminal slave");
+    if (!heldSlave_) ThrowSystemError("open the pseudo-terminal slave");
 }
 
 void PtyPair::HangUp() {

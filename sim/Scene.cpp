@@ -1,17 +1,16 @@
 #include "sim/Scene.hpp"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 
-#include "viewer/frame/GridSize.hpp"
+#include "viewer/sensor/SensorModel.hpp"
 
 namespace vz::heatmap {
 
 namespace {
 // As ints: the scene's arithmetic is signed.
-constexpr int kColumns = static_cast<int>(kSensorColumns);
-constexpr int kRows = static_cast<int>(kSensorRows);
+constexpr int kColumns = static_cast<int>(kSensor.grid.columns);
+constexpr int kRows = static_cast<int>(kSensor.grid.rows);
 }  // namespace
 
 Scene::Scene(uint32_t seed) : random_(seed) {}
@@ -44,21 +43,6 @@ std::vector<float> Scene::NextFrame() {
         }
     }
     return readings;
-}
-
-std::string Scene::FormatReply(const std::vector<float>& readings) {
-    std::string reply;
-    reply.reserve(readings.size() * 6 + 2);
-    char number[32];
-    for (float reading : readings) {
-        const auto result =
-            std::to_chars(number, number + sizeof number, reading, std::chars_format::fixed, 2);
-        reply.append(number, result.ptr);
-        reply += '|';
-    }
-    // Ending with "@" means the viewer's cut of two characters never takes a reading.
-    reply += "\n@";
-    return reply;
 }
 
 }  // namespace vz::heatmap

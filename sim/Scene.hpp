@@ -17,10 +17,6 @@ public:
     // The next frame's 768 readings, row-major, 32 to a row.
     std::vector<float> NextFrame();
 
-    // One reply as the sensor sends it: each reading with two decimals and a "|", then a line
-    // feed, then the "@" that ends it.
-    static std::string FormatReply(const std::vector<float>& readings);
-
 private:
     uint64_t frame_ = 0;
     std::mt19937 random_;

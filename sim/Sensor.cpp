@@ -14,6 +14,8 @@
 
 #include "sim/Scene.hpp"
 #include "sim/StoppableWait.hpp"
+#include "util/SystemError.hpp"
+#include "viewer/reply/Reply.hpp"
 
 namespace vz::heatmap {
 
@@ -24,10 +26,6 @@ using Clock = std::chrono::steady_clock;
 // After the last reply, this long with nothing read counts as "the reply has been taken".
 constexpr int kDrainQuietMs = 1000;
 
-[[noreturn]] void Fail(const char* what) {
-    throw std::system_error(errno, std::generic_category(), what);
-}
-
 bool HungUp(int error) {
     return error == EIO;
 }
@@ -35,7 +33,7 @@ bool HungUp(int error) {
 void MakeNonblocking(int master) {
     const int flags = fcntl(master, F_GETFL);
     if (flags < 0 || fcntl(master, F_SETFL, flags | O_NONBLOCK) != 0) {
-        Fail("make the pseudo-terminal master nonblocking");
+        ThrowSystemError("make the pseudo-terminal master nonblocking");
     }
 }
 
@@ -50,7 +48,8 @@ Sent WriteAll(int master, const char* data, size_t size, const std::atomic<bool>
             continue;
         }
         if (HungUp(errno)) return Sent::HUNG_UP;
-        if (errno != EAGAIN && errno != EINTR) Fail("write to the pseudo-terminal master");
+        if (errno != EAGAIN && errno != EINTR)
+            ThrowSystemError("write to the pseudo-terminal master");
         if (WaitForMaster(master, POLLOUT, -1, stop) == Wait::STOPPED) return Sent::STOPPED;
     }
     return Sent::WHOLE;
@@ -83,12 +82,12 @@ public:
     Replies(bool precomputed, ReplyFeed feed) : feed_(std::move(feed)) {
         if (!precomputed || feed_) return;
         for (int i = 0; i < kLoopFrames; ++i)
-            loop_.push_back(Scene::FormatReply(scene_.NextFrame()));
+            loop_.push_back(FormatReply(scene_.NextFrame()));
     }
     // Valid until the next call; a reply from the loop is not copied.
     const std::string& Next() {
         if (feed_) return current_ = feed_();
-        if (loop_.empty()) return current_ = Scene::FormatReply(scene_.NextFrame());
+        if (loop_.empty()) return current_ = FormatReply(scene_.NextFrame());
         return loop_[next_++ % loop_.size()];
     }
 
@@ -116,7 +115,7 @@ public:
 
     Sent Answer(const char* requests, size_t count) {
         for (size_t i = 0; i < count && !Done(); ++i) {
-            if (requests[i] != '@') continue;
+            if (requests[i] != kSensor.line.request) continue;
             if (stop_) return Sent::STOPPED;
             if (pace_.framesPerSecond > 0) {
                 if (!SleepUntil(nextFrame_, stop_)) return Sent::STOPPED;
@@ -160,7 +159,7 @@ SensorEnd ServeSensor(int master, const SensorPace& pace, std::optional<uint64_t
         const ssize_t n = read(master, requests, sizeof requests);
         if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
         if (n < 0 && HungUp(errno)) return done ? SensorEnd::SERVED : SensorEnd::HUNG_UP;
-        if (n < 0) Fail("read from the pseudo-terminal master");
+        if (n < 0) ThrowSystemError("read from the pseudo-terminal master");
         if (done) return SensorEnd::SERVED;
         const Sent sent = answerer.Answer(requests, static_cast<size_t>(n));
         if (sent == Sent::STOPPED) return SensorEnd::STOPPED;

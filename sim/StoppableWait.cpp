@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <system_error>
+#include "util/SystemError.hpp"
 
 namespace vz::heatmap {
 
@@ -32,8 +33,7 @@ Wait WaitForMaster(int master, short events, int timeoutMs, const std::atomic<bo
         // A signal ends the poll early (EINTR): the loop then looks at stop at once.
         const int ready = poll(&watched, 1, static_cast<int>(step.count()));
         if (ready < 0 && errno != EINTR) {
-            throw std::system_error(errno, std::generic_category(),
-                                    "poll on the pseudo-terminal master");
+            ThrowSystemError("poll on the pseudo-terminal master");
         }
         if (ready > 0) return Wait::READY;
     }

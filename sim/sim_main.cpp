@@ -12,6 +12,7 @@
 #include "sim/PeopleFeed.hpp"
 #include "sim/Sensor.hpp"
 #include "sim/StopOnSignals.hpp"
+#include "viewer/sensor/SensorModel.hpp"
 
 using namespace vz::heatmap;
 
@@ -36,10 +37,12 @@ int main(int argc, char** argv) {
     SimOptions options;
     const auto app = MakeCommandLine(
         "heatmap-sim",
-        "Serves a simulated heat sensor on a pseudo-terminal: every \"@\" it receives is "
-        "answered with one frame of 768 readings. The first line of output is the slave's path; "
-        "open it at any speed, 8N1, raw. Runs until interrupted, or until N frames are served "
-        "and the last one has been read.");
+        "Serves a simulated heat sensor on a pseudo-terminal: every \"" +
+            std::string(1, kSensor.line.request) + "\" it receives is answered with one frame of " +
+            std::to_string(kSensor.grid.cells()) +
+            " readings. The first line of output is the slave's path; open it at any speed, 8N1, "
+            "raw. Runs until interrupted, or until N frames are served and the last one has been "
+            "read.");
     AddSimOptions(*app, options, OptionSet{true, true, true, true});
     if (auto status = ParseCommandLine(*app, argc, argv)) return *status;
     try {

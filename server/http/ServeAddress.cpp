@@ -2,20 +2,11 @@
 
 #include <arpa/inet.h>
 
-#include <charconv>
+#include "util/StrictNumbers.hpp"
 
 namespace vz::heatmap {
 
 namespace {
-
-std::optional<uint16_t> ParsePort(const std::string& text) {
-    unsigned value = 0;
-    const char* end = text.data() + text.size();
-    const auto result = std::from_chars(text.data(), end, value);
-    if (text.empty() || result.ec != std::errc() || result.ptr != end) return std::nullopt;
-    if (value < 1 || value > 65535) return std::nullopt;
-    return static_cast<uint16_t>(value);
-}
 
 bool IsIpv6(const std::string& text) {
     in6_addr address{};

@@ -7,7 +7,7 @@
 #include <sstream>
 
 #include "tests/support/Frames.hpp"
-#include "viewer/keep/CsvDrawer.hpp"
+#include "viewer/keep/CsvOutput.hpp"
 #include "viewer/keep/FrameJson.hpp"
 #include "viewer/live/PersonMarks.hpp"
 #include "viewer/reply/Reply.hpp"
@@ -39,10 +39,10 @@ bool EndsWith(const std::string& text, const std::string& end) {
 
 TEST(DetectedFrames, CsvEndsWithPeopleAndOccupied) {
     std::ostringstream out;
-    CsvDrawer csv(out, "out");
-    csv.Draw(KnownFrame(kTwo));
-    csv.Draw(KnownFrame(Detection{0, true, {}}));  // held on after the last one left
-    csv.Draw(KnownFrame(Detection{}));
+    CsvOutput csv(out, "out");
+    csv.Write(KnownFrame(kTwo));
+    csv.Write(KnownFrame(Detection{0, true, {}}));  // held on after the last one left
+    csv.Write(KnownFrame(Detection{}));
     std::istringstream lines(out.str());
     std::string header, first, second, third;
     std::getline(lines, header), std::getline(lines, first), std::getline(lines, second);
@@ -53,8 +53,8 @@ TEST(DetectedFrames, CsvEndsWithPeopleAndOccupied) {
     EXPECT_TRUE(EndsWith(third, ",10,0,0")) << third;
 
     std::ostringstream plain;
-    CsvDrawer without(plain, "plain");
-    without.Draw(KnownFrame(std::nullopt));
+    CsvOutput without(plain, "plain");
+    without.Write(KnownFrame(std::nullopt));
     EXPECT_EQ(plain.str().substr(0, plain.str().find('\n')), CsvHeader(KnownFrame({}).grid));
     EXPECT_EQ(plain.str().find("people"), std::string::npos);
 }

@@ -134,7 +134,7 @@ TEST(FramePayload, AFrameComesBackAsTheSameFloatsThroughItsJsonAndReply) {
     readings[3] = -0.0f;
     const std::vector<float> read = PayloadFrameOf(FrameJson(FrameOf(readings))).readings;
     ASSERT_EQ(read.size(), 768u);
-    const std::vector<float> replied = ParseReply(ReplyOf(read));
+    const std::vector<float> replied = ParseReply(FormatReply(read, std::nullopt));
     ASSERT_EQ(replied.size(), 768u);
     for (size_t i = 0; i < 768; ++i) {
         EXPECT_EQ(replied[i], readings[i]) << "reading " << i;
@@ -399,10 +399,10 @@ TEST(IntakeCap, AtMostSoManyASecondAndTheRestCounted) {
 namespace {
 
 // Keeps every frame drawn, and ends the run after the frame whose first reading is last.
-class KeptFrames : public FrameDrawer {
+class KeptFrames : public FrameOutput {
 public:
     explicit KeptFrames(float last) : last_(last) {}
-    void Draw(const Frame& frame) override { frames.push_back(frame); }
+    void Write(const Frame& frame) override { frames.push_back(frame); }
     bool SawLast() const { return !frames.empty() && frames.back().readings[0] == last_; }
     std::vector<Frame> frames;
 

@@ -271,13 +271,14 @@ TEST_F(Fleet, TilesInATerminalNameEachSensorOnceGreyTheOfflineAndOpenOneWithEnte
     ASSERT_TRUE(tmux.started);
     ASSERT_TRUE(tmux.WaitFor(std::regex("^sensors 3  online 3  people [0-9]"), 10s))
         << LastLines(tmux.Run({"capture-pane", "-p"}).value_or(""));
+    // A tile is drawn with its sensor's first frame, which may come after its state.
+    EXPECT_TRUE(tmux.WaitFor(std::regex("\u2580\u2580\u2580\u2580"), 10s)) << "half blocks";
     const std::string screen = tmux.Run({"capture-pane", "-p"}).value_or("");
     for (const std::string& name : allThree) {
         const size_t at = screen.find(name + "  max ");
         EXPECT_NE(at, std::string::npos) << name;
         EXPECT_EQ(at, screen.rfind(name)) << name << " is named once";
     }
-    EXPECT_NE(screen.find("\u2580\u2580\u2580\u2580"), std::string::npos) << "half blocks";
     // The README's picture of the tiles is this screen (tools/capture-picture makes it a PNG).
     if (const char* capture = std::getenv("FLEET_CAPTURE")) {
         std::this_thread::sleep_for(1s);  // a few frames more of each

@@ -143,8 +143,11 @@ TEST(FrameJson, NumbersReadBackAsTheSameFloats) {
         readings.push_back(samples[i % std::size(samples)] * (i % 7 == 0 ? 1.0f : 1.000001f));
     const std::vector<float> back = ReadingsOf(FrameJson(FrameOf(readings)));
     ASSERT_EQ(back.size(), readings.size());
-    for (size_t i = 0; i < readings.size(); ++i)
-        EXPECT_TRUE(SameBits(back[i], readings[i])) << i << ": " << readings[i];
+    for (size_t i = 0; i < readings.size(); ++i) {
+        // The largest floats made larger are infinite: written null, read back as no reading.
+        const float expected = std::isinf(readings[i]) ? std::nanf("") : readings[i];
+        EXPECT_TRUE(SameBits(back[i], expected)) << i << ": " << readings[i];
+    }
 }
 
 TEST(FrameJson, OddReadingsStayValidJson) {
@@ -153,8 +156,9 @@ TEST(FrameJson, OddReadingsStayValidJson) {
     readings[3] = inf;
     readings[4] = -inf;
     const std::string json = FrameJson(FrameOf(readings));
-    EXPECT_NE(json.find("[null,null,null,1e999,-1e999,null,"), std::string::npos) << json;
-    EXPECT_NE(json.find("\"min\":-1e999,\"max\":1e999,\"mean\":null}"), std::string::npos);
+    // JSON has no infinity: an infinite reading is no reading, as in the broker's state.
+    EXPECT_NE(json.find("[null,null,null,null,null,null,"), std::string::npos) << json;
+    EXPECT_NE(json.find("\"min\":null,\"max\":null,\"mean\":null}"), std::string::npos);
     const std::string empty = FrameJson(FrameOf({}));
     EXPECT_NE(empty.find("\"min\":null,\"max\":null,\"mean\":null}"), std::string::npos);
 }

@@ -12,6 +12,7 @@
 #include "sim/Scene.hpp"
 #include "sim/Sensor.hpp"
 #include "tests/support/RawSlave.hpp"
+#include "viewer/reply/Reply.hpp"
 
 using namespace vz::heatmap;
 
@@ -67,7 +68,7 @@ TEST(PacedSensor, WritesTheReplyInPiecesOfTheSizeAsked) {
 
 TEST(PacedSensor, WritesEachPieceWhenItsLastByteWouldHaveArrived) {
     using Clock = std::chrono::steady_clock;
-    const size_t replySize = Scene::FormatReply(Scene().NextFrame()).size();
+    const size_t replySize = FormatReply(Scene().NextFrame()).size();
     const struct {
         const char* what;
         uint64_t bytesPerSecond;

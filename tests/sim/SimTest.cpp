@@ -19,6 +19,7 @@
 #include "tests/support/TempDir.hpp"
 #include "viewer/loop/RunFrames.hpp"
 #include "viewer/reply/Readings.hpp"
+#include "viewer/reply/Reply.hpp"
 #include "viewer/reply/Split.hpp"
 
 using namespace vz::heatmap;
@@ -76,7 +77,7 @@ bool EndedAsAsked(ChildProcess& sim, int signal, std::chrono::milliseconds limit
 TEST(Scene, ReplyParsesWholeAndShowsEveryBand) {
     Scene scene;
     for (int frame = 0; frame < 50; ++frame) {
-        const std::string reply = Scene::FormatReply(scene.NextFrame());
+        const std::string reply = FormatReply(scene.NextFrame());
         ASSERT_EQ(reply.substr(reply.size() - 2), "\n@");
         // The viewer's steps: cut two characters, split, convert.
         const std::vector<float> readings =

@@ -13,40 +13,37 @@
 #include <utility>
 
 #include "util/OpenPty.hpp"
+#include "util/SystemError.hpp"
 
 using namespace vz::heatmap;
 
 namespace testing_support {
 
-namespace {
-[[noreturn]] void Fail(const char* what) {
-    throw std::system_error(errno, std::generic_category(), what);
-}
-}  // namespace
+namespace {}  // namespace
 
 Pty::Pty() {
     PtyEnds ends = OpenPty();
     master_ = std::move(ends.master);
     slavePath_ = std::move(ends.slavePath);
     probe_.reset(open(slavePath_.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC));
-    if (!probe_) Fail("open slave");
+    if (!probe_) ThrowSystemError("open slave");
 }
 
 termios2 Pty::Applied() const {
     termios2 tty{};
-    if (ioctl(probe_.get(), TCGETS2, &tty) != 0) Fail("TCGETS2");
+    if (ioctl(probe_.get(), TCGETS2, &tty) != 0) ThrowSystemError("TCGETS2");
     return tty;
 }
 
 void Pty::Preset(const termios2& tty) const {
-    if (ioctl(probe_.get(), TCSETS2, &tty) != 0) Fail("TCSETS2");
+    if (ioctl(probe_.get(), TCSETS2, &tty) != 0) ThrowSystemError("TCSETS2");
 }
 
 void Pty::Send(const std::string& data) const {
     size_t done = 0;
     while (done < data.size()) {
         ssize_t n = write(master(), data.data() + done, data.size() - done);
-        if (n < 0) Fail("write master");
+        if (n < 0) ThrowSystemError("write master");
         done += static_cast<size_t>(n);
     }
 }
@@ -65,7 +62,7 @@ std::string Pty::Receive(int firstMs, int settleMs) const {
 
 int Pty::Unread() const {
     int count = 0;
-    if (ioctl(probe_.get(), FIONREAD, &count) != 0) Fail("FIONREAD");
+    if (ioctl(probe_.get(), FIONREAD, &count) != 0) ThrowSystemError("FIONREAD");
     return count;
 }
 
@@ -76,7 +73,7 @@ void Pty::HangUp() {
 
 int OpenDescriptorCount() {
     DIR* dir = opendir("/proc/self/fd");
-    if (dir == nullptr) Fail("opendir /proc/self/fd");
+    if (dir == nullptr) ThrowSystemError("opendir /proc/self/fd");
     int count = 0;
     while (readdir(dir) != nullptr)
         ++count;

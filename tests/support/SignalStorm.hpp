@@ -9,6 +9,8 @@
 #include <chrono>
 #include <system_error>
 
+#include "util/SystemError.hpp"
+
 namespace testing_support {
 
 // While it lives, a timer sends SIGALRM to the thread that made it, every period. The handler
@@ -22,17 +24,20 @@ public:
         action.sa_handler = [](int) { ++delivered_; };
         sigemptyset(&action.sa_mask);
         action.sa_flags = 0;  // no SA_RESTART
-        if (sigaction(SIGALRM, &action, &previous_) != 0) Fail("sigaction");
+        if (sigaction(SIGALRM, &action, &previous_) != 0)
+            vz::heatmap::ThrowSystemError("sigaction");
         sigevent event{};
         event.sigev_notify = SIGEV_THREAD_ID;
         event.sigev_signo = SIGALRM;
         event._sigev_un._tid = static_cast<pid_t>(syscall(SYS_gettid));  // this thread only
-        if (timer_create(CLOCK_MONOTONIC, &event, &timer_) != 0) Fail("timer_create");
+        if (timer_create(CLOCK_MONOTONIC, &event, &timer_) != 0)
+            vz::heatmap::ThrowSystemError("timer_create");
         const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(period).count();
         itimerspec every{};
         every.it_interval.tv_sec = every.it_value.tv_sec = ns / 1000000000;
         every.it_interval.tv_nsec = every.it_value.tv_nsec = ns % 1000000000;
-        if (timer_settime(timer_, 0, &every, nullptr) != 0) Fail("timer_settime");
+        if (timer_settime(timer_, 0, &every, nullptr) != 0)
+            vz::heatmap::ThrowSystemError("timer_settime");
     }
     ~SignalStorm() {
         timer_delete(timer_);
@@ -45,10 +50,6 @@ public:
     static int delivered() { return delivered_; }
 
 private:
-    [[noreturn]] static void Fail(const char* what) {
-        throw std::system_error(errno, std::generic_category(), what);
-    }
-
     static inline std::atomic<int> delivered_{0};
     struct sigaction previous_ {};
     timer_t timer_{};

@@ -20,7 +20,7 @@ struct DoorCounts {
     size_t left = 0;
 };
 
-// What the detector (detect/) tells of one frame, for every drawer to show.
+// What the detector (detect/) tells of one frame, for every output to show.
 struct Detection {
     size_t people = 0;
     bool occupied = false;  // people > 0, held on briefly after the last one

@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <vector>
 
-#include "viewer/frame/GridSize.hpp"
+#include "viewer/sensor/SensorModel.hpp"
 
 namespace vz::heatmap {
 
@@ -13,10 +13,10 @@ enum class Flip { NONE, H, V, HV };
 enum class Rotation { R0 = 0, R90 = 90, R180 = 180, R270 = 270 };
 
 // The readings laid out as drawn: rows x columns, row-major. A cell with no reading (a reply
-// shorter than 768) is NaN, in its place before the turn.
+// shorter than the grid) is NaN, in its place before the turn.
 struct Grid {
-    size_t rows = kSensorRows;
-    size_t columns = kSensorColumns;
+    size_t rows = kSensor.grid.rows;
+    size_t columns = kSensor.grid.columns;
     std::vector<float> cells;
 
     float at(size_t row, size_t column) const { return cells[row * columns + column]; }
@@ -24,13 +24,12 @@ struct Grid {
 
 // The rows and the columns of the picture as drawn: the sensor's (or shape's), or (at 90 and
 // 270) the other way round.
-size_t DrawnRows(Rotation rotation, const GridShape& shape = GridShape{});
-size_t DrawnColumns(Rotation rotation, const GridShape& shape = GridShape{});
+size_t DrawnRows(Rotation rotation, const GridShape& shape = kSensor.grid);
+size_t DrawnColumns(Rotation rotation, const GridShape& shape = kSensor.grid);
 
-// The first 768 readings as the 32 x 24 sensor grid (or as shape gives them), flipped, then
-// rotated.
+// The first readings as the sensor's grid (or as shape gives them), flipped, then rotated.
 Grid Arrange(const std::vector<float>& readings, Flip flip, Rotation rotation,
-             const GridShape& shape = GridShape{});
+             const GridShape& shape = kSensor.grid);
 
 // The next state of the mirror key: none, h, v, hv, and round again.
 Flip NextFlip(Flip flip);

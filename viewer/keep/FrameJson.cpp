@@ -1,35 +1,14 @@
 #include "viewer/keep/FrameJson.hpp"
 
-#include <charconv>
 #include <cmath>
 
 #include "viewer/frame/FrameStats.hpp"
 #include "viewer/keep/IsoTime.hpp"
+#include "viewer/keep/JsonNumber.hpp"
 
 namespace vz::heatmap {
 
 namespace {
-
-constexpr int kTimeDigits = 3;  // milliseconds
-
-void AppendNumber(std::string& json, float value) {
-    if (std::isnan(value)) {
-        json += "null";
-    } else if (std::isinf(value)) {
-        json += value > 0 ? "1e999" : "-1e999";
-    } else {
-        char text[32];
-        const auto result = std::to_chars(text, text + sizeof text, value);
-        json.append(text, result.ptr);
-    }
-}
-
-void AppendField(std::string& json, const char* name, float value) {
-    json += ",\"";
-    json += name;
-    json += "\":";
-    AppendNumber(json, value);
-}
 
 void AppendDetection(std::string& json, const Detection& detection) {
     AppendPeopleCount(json, detection);
@@ -37,9 +16,9 @@ void AppendDetection(std::string& json, const Detection& detection) {
     for (size_t i = 0; i < detection.persons.size(); ++i) {
         const Person& person = detection.persons[i];
         json += i > 0 ? ",{\"row\":" : "{\"row\":";
-        AppendNumber(json, person.row);
-        AppendField(json, "col", person.col);
-        AppendField(json, "peak", person.peak);
+        AppendJsonNumber(json, person.row);
+        AppendJsonField(json, "col", person.col);
+        AppendJsonField(json, "peak", person.peak);
         json += '}';
     }
     json += ']';
@@ -52,18 +31,18 @@ std::string FrameJson(const Frame& frame) {
     std::string json;
     json.reserve(160 + grid.cells.size() * 8);
     json += "{\"frame\":" + std::to_string(frame.number) + ",\"time\":\"" +
-            IsoTime(frame.time, kTimeDigits) + "\",\"rows\":" + std::to_string(grid.rows) +
+            IsoTime(frame.time, kJsonTimeDigits) + "\",\"rows\":" + std::to_string(grid.rows) +
             ",\"cols\":" + std::to_string(grid.columns) + ",\"readings\":[";
     for (size_t i = 0; i < grid.cells.size(); ++i) {
         if (i > 0) json += ',';
-        AppendNumber(json, grid.cells[i]);
+        AppendJsonNumber(json, grid.cells[i]);
     }
     json += ']';
     const FrameStats stats = StatsOf(grid);
     const float none = std::nanf("");
-    AppendField(json, "min", stats.count > 0 ? stats.min : none);
-    AppendField(json, "max", stats.count > 0 ? stats.max : none);
-    AppendField(json, "mean", stats.count > 0 ? static_cast<float>(stats.mean) : none);
+    AppendJsonField(json, "min", stats.count > 0 ? stats.min : none);
+    AppendJsonField(json, "max", stats.count > 0 ? stats.max : none);
+    AppendJsonField(json, "mean", stats.count > 0 ? static_cast<float>(stats.mean) : none);
     if (frame.detection) AppendDetection(json, *frame.detection);
     json += '}';
     return json;

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <stdexcept>
 
-#include "cli/Numbers.hpp"
+#include "util/StrictNumbers.hpp"
 #include "viewer/reply/Quote.hpp"
 
 namespace vz::heatmap {

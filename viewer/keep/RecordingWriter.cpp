@@ -8,7 +8,7 @@
 #include <cstring>
 #include <stdexcept>
 
-#include "cli/UsageError.hpp"
+#include "util/UsageError.hpp"
 #include "util/WriteWhole.hpp"
 
 namespace vz::heatmap {

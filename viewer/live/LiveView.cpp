@@ -20,10 +20,10 @@ int KeyInput() {
     return isatty(STDIN_FILENO) == 1 ? STDIN_FILENO : -1;
 }
 
-class LiveDrawer : public FrameDrawer {
+class LiveDrawer : public FrameOutput {
 public:
     explicit LiveDrawer(LiveScreen& screen) : screen_(screen) {}
-    void Draw(const Frame& frame) override { screen_.Show(frame); }
+    void Write(const Frame& frame) override { screen_.Show(frame); }
 
 private:
     LiveScreen& screen_;
@@ -53,7 +53,7 @@ LiveView::~LiveView() {
     signals_.Resend();
 }
 
-std::unique_ptr<FrameDrawer> LiveView::MakeDrawer() {
+std::unique_ptr<FrameOutput> LiveView::MakeDrawer() {
     return std::make_unique<LiveDrawer>(screen_);
 }
 

@@ -8,7 +8,7 @@
 #include "viewer/live/LiveScreen.hpp"
 #include "viewer/live/TerminalSession.hpp"
 #include "viewer/live/WindowWake.hpp"
-#include "viewer/loop/FrameDrawer.hpp"
+#include "viewer/loop/FrameOutput.hpp"
 #include "viewer/loop/RunFrames.hpp"
 #include "viewer/loop/StopSignals.hpp"
 #include "viewer/picture/Picture.hpp"
@@ -44,7 +44,7 @@ public:
     LiveView& operator=(const LiveView&) = delete;
 
     // The drawer of the frames onto this view.
-    std::unique_ptr<FrameDrawer> MakeDrawer();
+    std::unique_ptr<FrameOutput> MakeDrawer();
     // Takes the keys typed; while paused, waits for more. False ends the run.
     bool BeforeRequest();
     // Shows the count of bad replies skipped so far, also before the first frame.

@@ -3,7 +3,7 @@
 #include <chrono>
 #include <string>
 
-#include "viewer/frame/GridSize.hpp"
+#include "viewer/sensor/SensorModel.hpp"
 
 namespace vz::heatmap {
 
@@ -21,7 +21,7 @@ public:
     }
     // The rows and columns of the readings of the reply Next gave: the sensor's, but for
     // frames a publisher turned.
-    virtual GridShape ShapeOfReply() const { return GridShape{}; }
+    virtual GridShape ShapeOfReply() const { return kSensor.grid; }
 };
 
 }  // namespace vz::heatmap

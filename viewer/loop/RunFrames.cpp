@@ -7,7 +7,7 @@ namespace vz::heatmap {
 
 namespace {
 
-void DrawFrames(ReplySource& source, FrameDrawer& drawer, LoopSettings& settings) {
+void DrawFrames(ReplySource& source, FrameOutput& output, LoopSettings& settings) {
     std::string reply;
     Frame frame;
     while (!settings.frameLimit || frame.number < *settings.frameLimit) {
@@ -26,24 +26,24 @@ void DrawFrames(ReplySource& source, FrameDrawer& drawer, LoopSettings& settings
         }
         frame.grid = Arrange(frame.readings, settings.flip, settings.rotation, frame.shape);
         ++frame.number;
-        drawer.Draw(frame);
+        output.Write(frame);
     }
 }
 
 }  // namespace
 
-void RunFrames(ReplySource& source, FrameDrawer& drawer, LoopSettings& settings) {
+void RunFrames(ReplySource& source, FrameOutput& output, LoopSettings& settings) {
     try {
-        DrawFrames(source, drawer, settings);
+        DrawFrames(source, output, settings);
     } catch (...) {
         // The last frame drawn is still owed its picture; the failure is what gets told.
         try {
-            drawer.Finish();
+            output.Finish();
         } catch (...) {
         }
         throw;
     }
-    drawer.Finish();
+    output.Finish();
 }
 
 }  // namespace vz::heatmap

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "viewer/frame/Grid.hpp"
-#include "viewer/loop/FrameDrawer.hpp"
+#include "viewer/loop/FrameOutput.hpp"
 #include "viewer/loop/ReplySource.hpp"
 
 namespace vz::heatmap {
@@ -30,8 +30,8 @@ struct LoopSettings {
 };
 
 // The one loop of every program: takes replies from source until it has no more or the limit
-// is reached, and draws each (then Finish). Errors are thrown; with keepGoing a bad reply is
-// counted in Frame::skipped instead and does not count toward the limit.
-void RunFrames(ReplySource& source, FrameDrawer& drawer, LoopSettings& settings);
+// is reached, and writes each to output (then Finish). Errors are thrown; with keepGoing a bad
+// reply is counted in Frame::skipped instead and does not count toward the limit.
+void RunFrames(ReplySource& source, FrameOutput& output, LoopSettings& settings);
 
 }  // namespace vz::heatmap

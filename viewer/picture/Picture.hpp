@@ -22,7 +22,7 @@ struct PictureSettings {
 
 constexpr uint32_t kLargestScale = 100;
 // The widest map a picture is made at: the sensor's 32 readings at the largest scale.
-constexpr size_t kLargestWidth = kSensorColumns * kLargestScale;
+constexpr size_t kLargestWidth = kSensor.grid.columns * kLargestScale;
 
 // A cell with no reading (NaN) is painted this neutral grey, which the palette never reaches.
 constexpr Rgb kNoReadingColour{128, 128, 128};

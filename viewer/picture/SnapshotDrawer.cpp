@@ -9,7 +9,7 @@ namespace vz::heatmap {
 SnapshotDrawer::SnapshotDrawer(std::string path, const PictureSettings& settings)
     : path_(std::move(path)), settings_(settings) {}
 
-void SnapshotDrawer::Draw(const Frame& frame) {
+void SnapshotDrawer::Write(const Frame& frame) {
     last_ = frame.grid;  // the cells' storage is reused from the second frame on
     drawn_ = true;
 }
@@ -22,7 +22,7 @@ SnapshotSeriesDrawer::SnapshotSeriesDrawer(const FramePattern& pattern, uint64_t
                                            const PictureSettings& settings)
     : pattern_(pattern), every_(every), settings_(settings) {}
 
-void SnapshotSeriesDrawer::Draw(const Frame& frame) {
+void SnapshotSeriesDrawer::Write(const Frame& frame) {
     if (frame.number % every_ == 0)
         WriteSnapshot(pattern_.Fill(frame.number), frame.grid, settings_);
 }

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "viewer/loop/FrameDrawer.hpp"
+#include "viewer/loop/FrameOutput.hpp"
 #include "viewer/picture/FramePattern.hpp"
 #include "viewer/picture/Picture.hpp"
 
@@ -11,10 +11,10 @@ namespace vz::heatmap {
 
 // Keeps the last frame drawn and writes its picture to path when the run ends (nothing when
 // no frame was drawn).
-class SnapshotDrawer : public FrameDrawer {
+class SnapshotDrawer : public FrameOutput {
 public:
     SnapshotDrawer(std::string path, const PictureSettings& settings);
-    void Draw(const Frame& frame) override;
+    void Write(const Frame& frame) override;
     void Finish() override;
 
 private:
@@ -26,11 +26,11 @@ private:
 
 // Writes the picture of every Nth frame (N, 2N, 3N, ...) to its own file, named by the
 // pattern filled with the frame's number.
-class SnapshotSeriesDrawer : public FrameDrawer {
+class SnapshotSeriesDrawer : public FrameOutput {
 public:
     SnapshotSeriesDrawer(const FramePattern& pattern, uint64_t every,
                          const PictureSettings& settings);
-    void Draw(const Frame& frame) override;
+    void Write(const Frame& frame) override;
 
 private:
     FramePattern pattern_;

@@ -1,6 +1,7 @@
 #include "viewer/reply/Reply.hpp"
 
 #include <algorithm>
+#include <charconv>
 #include <cstring>
 
 #include "viewer/reply/Readings.hpp"
@@ -11,7 +12,7 @@ namespace vz::heatmap {
 namespace {
 
 constexpr size_t kCutCharacters = 2;
-constexpr char kSeparator = '|';
+constexpr char kSeparator = kSensor.line.separator;
 // A reading as the sensor sends it, "23.45|".
 constexpr size_t kSensorPieceBytes = 6;
 
@@ -59,6 +60,23 @@ std::vector<float> ParsePieces(const std::string& reply) {
 }
 
 }  // namespace
+
+std::string FormatReply(const std::vector<float>& readings, std::optional<int> decimals) {
+    std::string reply;
+    reply.reserve(readings.size() * (kSensorPieceBytes + 2) + kCutCharacters);
+    char text[32];
+    for (const float reading : readings) {
+        const auto written = decimals ? std::to_chars(text, text + sizeof text, reading,
+                                                      std::chars_format::fixed, *decimals)
+                                      : std::to_chars(text, text + sizeof text, reading);
+        reply.append(text, written.ptr);
+        reply += kSeparator;
+    }
+    // So the cut never takes a reading.
+    reply += '\n';
+    reply += kSensor.line.endMarker;
+    return reply;
+}
 
 std::vector<float> ParseReply(const std::string& reply) {
     return ParsePieces<ToReading>(reply);

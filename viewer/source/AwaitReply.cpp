@@ -26,7 +26,7 @@ bool WaitUntil(std::chrono::steady_clock::time_point due, const WaitCheck& keepW
 bool AwaitReply(SerialPort& port, std::string& accumulator, ReadPacer& pacer,
                 const WaitCheck& keepWaiting) {
     pacer.Begin(ReadPacer::Clock::now());
-    size_t marker = accumulator.find('@');
+    size_t marker = accumulator.find(kSensor.line.endMarker);
     while (marker == std::string::npos) {
         if (accumulator.size() >= kMaxReplyBytes) {
             throw ReplyError("the reply grew to 1 MiB (" + std::to_string(kMaxReplyBytes) +
@@ -35,7 +35,7 @@ bool AwaitReply(SerialPort& port, std::string& accumulator, ReadPacer& pacer,
         if (keepWaiting && !keepWaiting()) return false;
         const size_t searched = accumulator.size();  // bytes already known to hold no "@"
         port.Read(accumulator);
-        marker = accumulator.find('@', searched);
+        marker = accumulator.find(kSensor.line.endMarker, searched);
         if (marker != std::string::npos) break;
         std::this_thread::sleep_for(pacer.AfterRead(accumulator.size() - searched,
                                                     accumulator.size(), ReadPacer::Clock::now()));

@@ -1,5 +1,6 @@
 #include "viewer/source/PortReplies.hpp"
 
+#include "viewer/sensor/SensorModel.hpp"
 #include "viewer/source/AwaitReply.hpp"
 #include "viewer/source/AwaitRoom.hpp"
 
@@ -10,7 +11,7 @@ bool PortReplies::Next(std::string& reply) {
     // waiting, and would join the next one.
     if (givenUp_) port_.FlushInput();
     if (!AwaitRoomToWrite(port_, keepWaiting_)) return false;
-    port_.Write("@");
+    port_.Write(std::string(1, kSensor.line.request));
     reply.clear();  // keeps its capacity: one allocation for the whole run
     givenUp_ = true;
     const bool complete = AwaitReply(port_, reply, pacer_, keepWaiting_);

@@ -6,7 +6,7 @@ using namespace vz::Tavrel;
 
 void ApplySensorSettings(SerialPort& port, uint32_t baud) {
     // The table speed where it applies, so the default line is set exactly as it always was.
-    if (baud == kSensorBaud) {
+    if (baud == kSensor.line.baud) {
         port.SetBaudRate(BaudRate::B_460800);
     } else {
         port.SetBaudRate(baud);
@@ -14,7 +14,7 @@ void ApplySensorSettings(SerialPort& port, uint32_t baud) {
     port.SetNumDataBits(NumDataBits::EIGHT);
     port.SetParity(Parity::NONE);
     port.SetNumStopBits(NumStopBits::ONE);
-    port.SetTimeout(kSensorTimeoutMs);
+    port.SetTimeout(kSensor.line.timeoutMs);
 }
 
 }  // namespace vz::heatmap

@@ -4,7 +4,7 @@
 
 namespace vz::heatmap {
 
-void GridScrollDrawer::Draw(const Frame& frame) {
+void GridScrollDrawer::Write(const Frame& frame) {
     const Range range = range_.For(StatsOf(frame.grid), FrameRange::Clock::now());
     text_.clear();
     for (size_t row = 0; row < frame.grid.rows; ++row) {

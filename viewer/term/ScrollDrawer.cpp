@@ -6,9 +6,9 @@
 
 namespace vz::heatmap {
 
-void ScrollDrawer::Draw(const Frame& frame) {
-    if (frame.shape == GridShape{}) {
-        DrawFrame(frame.readings, out_);
+void ScrollDrawer::Write(const Frame& frame) {
+    if (frame.shape == kSensor.grid) {
+        DrawFrame(frame.readings, out_, frame.shape);
     } else {
         DrawRows(frame.grid, out_);
     }

@@ -14,17 +14,17 @@ const char* GlyphFor(float reading) {
     return "\u2588";
 }
 
-void DrawFrame(const std::vector<float>& readings, std::ostream& out) {
-    const size_t drawn = std::min(readings.size(), kSensorColumns * kSensorRows);
+void DrawFrame(const std::vector<float>& readings, std::ostream& out, GridShape shape) {
+    const size_t drawn = std::min(readings.size(), shape.cells());
     std::string line;
-    line.reserve(kSensorColumns * 4 + 1);  // room for the widest UTF-8 glyphs, so no reallocation
-    for (size_t first = 0; first < drawn; first += kSensorColumns) {
-        const size_t last = std::min(drawn, first + kSensorColumns);
+    line.reserve(shape.columns * 4 + 1);  // room for the widest UTF-8 glyphs, so no reallocation
+    for (size_t first = 0; first < drawn; first += shape.columns) {
+        const size_t last = std::min(drawn, first + shape.columns);
         line.clear();
         for (size_t i = first; i < last; ++i) {
             line += GlyphFor(readings[i]);
         }
-        const bool complete = last - first == kSensorColumns;
+        const bool complete = last - first == shape.columns;
         if (complete) {
             line += '\n';
         }

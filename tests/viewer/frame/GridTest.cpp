@@ -17,10 +17,10 @@ using Matrix = std::vector<std::vector<float>>;
 
 // Reading i is i + 1 (all distinct); past count, NaN.
 Matrix SensorMatrix(size_t count) {
-    Matrix matrix(kSensorRows, std::vector<float>(kSensorColumns));
-    for (size_t r = 0; r < kSensorRows; ++r) {
-        for (size_t c = 0; c < kSensorColumns; ++c) {
-            const size_t i = r * kSensorColumns + c;
+    Matrix matrix(kSensor.grid.rows, std::vector<float>(kSensor.grid.columns));
+    for (size_t r = 0; r < kSensor.grid.rows; ++r) {
+        for (size_t c = 0; c < kSensor.grid.columns; ++c) {
+            const size_t i = r * kSensor.grid.columns + c;
             matrix[r][c] = i < count ? static_cast<float>(i + 1) : NAN;
         }
     }

@@ -11,15 +11,15 @@
 #include <limits>
 #include <sstream>
 
-#include "app/Keeping.hpp"
 #include "app/Viewer.hpp"
-#include "cli/UsageError.hpp"
+#include "app/ViewerCommandLine.hpp"
 #include "tests/support/DecodedPng.hpp"
 #include "tests/support/FilesLimited.hpp"
 #include "tests/support/Frames.hpp"
 #include "tests/support/Lines.hpp"
 #include "tests/support/TempDir.hpp"
-#include "viewer/keep/CsvDrawer.hpp"
+#include "util/UsageError.hpp"
+#include "viewer/keep/CsvOutput.hpp"
 #include "viewer/keep/IsoTime.hpp"
 #include "viewer/keep/RecordingWriter.hpp"
 #include "viewer/picture/FramePattern.hpp"
@@ -81,9 +81,9 @@ TEST(Csv, OneLineOfTimeAndReadingsPerFrameBelowTheHeader) {
     std::copy(std::begin(tricky), std::end(tricky), readings.begin());
     readings[10] = std::numeric_limits<float>::quiet_NaN();
     std::ostringstream out;
-    CsvDrawer drawer(out, "standard output");
-    drawer.Draw(MakeFrame(readings, 1));
-    drawer.Draw(MakeFrame(readings, 2));
+    CsvOutput drawer(out, "standard output");
+    drawer.Write(MakeFrame(readings, 1));
+    drawer.Write(MakeFrame(readings, 2));
     const std::vector<std::string> lines = Lines(out.str());
     ASSERT_EQ(lines.size(), 3u);
     const std::vector<std::string> header = Fields(lines[0]);
@@ -116,9 +116,9 @@ TEST(Csv, FollowsTheGridAsDrawn) {
     for (size_t i = 0; i < readings.size(); ++i)
         readings[i] = static_cast<float>(i);
     std::ostringstream out;
-    CsvDrawer drawer(out, "standard output");
+    CsvOutput drawer(out, "standard output");
     const Frame turned = MakeFrame(readings, 1, Rotation::R90);
-    drawer.Draw(turned);
+    drawer.Write(turned);
     const std::vector<std::string> lines = Lines(out.str());
     ASSERT_EQ(lines.size(), 2u);
     const std::vector<std::string> header = Fields(lines[0]), fields = Fields(lines[1]);
@@ -137,40 +137,40 @@ TEST(Csv, AFileGetsItsHeaderOnlyWhenNewOrEmpty) {
     const Frame frame = KnownFrame(0, 1);
     WriteFile(dir / "empty.csv", "");
     for (const char* name : {"new.csv", "empty.csv"}) {
-        CsvDrawer(dir / name).Draw(frame);
-        CsvDrawer(dir / name).Draw(frame);
+        CsvOutput(dir / name).Write(frame);
+        CsvOutput(dir / name).Write(frame);
         const std::vector<std::string> lines = Lines(ReadFile(dir / name));
         ASSERT_EQ(lines.size(), 3u) << name;
         EXPECT_EQ(lines[0].substr(0, 15), "time,r0c0,r0c1,") << name;
         EXPECT_EQ(lines[1], lines[2]) << name;
     }
-    EXPECT_THROW(CsvDrawer(dir / "no/folder.csv"), std::runtime_error);
+    EXPECT_THROW(CsvOutput(dir / "no/folder.csv"), std::runtime_error);
 }
 
 TEST(Csv, ACutLastLineIsEndedFirstAndAFailureSaysWhy) {
     TempDir dir;
     const Frame frame = KnownFrame(0, 1);
-    CsvDrawer(dir / "cut.csv").Draw(frame);
+    CsvOutput(dir / "cut.csv").Write(frame);
     const std::string whole = ReadFile(dir / "cut.csv");
     WriteFile(dir / "cut.csv", whole.substr(0, whole.size() - 100));  // as a full disk leaves it
-    CsvDrawer(dir / "cut.csv").Draw(frame);
+    CsvOutput(dir / "cut.csv").Write(frame);
     const std::vector<std::string> lines = Lines(ReadFile(dir / "cut.csv"));
     ASSERT_EQ(lines.size(), 3u);
     EXPECT_EQ(lines[1], Lines(whole)[1].substr(0, lines[1].size())) << "the cut line as it was";
     EXPECT_EQ(lines[2], Lines(whole)[1]) << "the next row on a line of its own";
 
     std::string error;
-    CsvDrawer full(dir / "full.csv");
+    CsvOutput full(dir / "full.csv");
     testing_support::WithFilesLimitedTo(100, [&] {
         try {
-            full.Draw(frame);
+            full.Write(frame);
         } catch (const std::runtime_error& e) {
             error = e.what();
         }
     });
     EXPECT_EQ(error, "writing the numbers to " + dir / "full.csv" + " failed: File too large");
     try {
-        CsvDrawer(dir / "no/folder.csv");
+        CsvOutput(dir / "no/folder.csv");
     } catch (const std::runtime_error& e) {
         error = e.what();
     }
@@ -181,8 +181,8 @@ TEST(Csv, ACutLastLineIsEndedFirstAndAFailureSaysWhy) {
 TEST(Snapshot, TheLastFrameIsWrittenWhenTheRunEnds) {
     TempDir dir;
     SnapshotDrawer drawer(dir / "last.png", PictureSettings{});
-    drawer.Draw(KnownFrame(0, 1));
-    drawer.Draw(KnownFrame(3, 2));
+    drawer.Write(KnownFrame(0, 1));
+    drawer.Write(KnownFrame(3, 2));
     EXPECT_EQ(access((dir / "last.png").c_str(), F_OK), -1) << "written before the end";
     drawer.Finish();
     const auto png = DecodePng(ReadFile(dir / "last.png"));
@@ -204,7 +204,7 @@ TEST(Snapshot, EveryNthFrameGetsAFileOfItsOwn) {
     settings.scale = 2;
     SnapshotSeriesDrawer drawer(*FramePattern::Parse(dir / "f%03d.png"), 2, settings);
     for (uint64_t number = 1; number <= 5; ++number)
-        drawer.Draw(KnownFrame(static_cast<int>(number), number));
+        drawer.Write(KnownFrame(static_cast<int>(number), number));
     drawer.Finish();
     for (const char* name : {"f001.png", "f003.png", "f005.png"})
         EXPECT_EQ(access((dir / name).c_str(), F_OK), -1) << name;
@@ -245,7 +245,7 @@ TEST(Snapshot, AFailedWriteKeepsTheOldPictureAndLeavesNothingBehind) {
     const std::vector<std::pair<const char*, std::function<void()>>> writes = {
         {"--snapshot", [&] { WriteSnapshot(dir / "last.png", frame.grid, PictureSettings{}); }},
         {"--snapshot-every",
-         [&] { SnapshotSeriesDrawer(*FramePattern::Parse(dir / "f%d.png"), 1, {}).Draw(frame); }},
+         [&] { SnapshotSeriesDrawer(*FramePattern::Parse(dir / "f%d.png"), 1, {}).Write(frame); }},
         {"the s key", [&] { WriteTimestampedSnapshot(frame, PictureSettings{}); }},
     };
     for (const auto& entry : writes) {
@@ -297,10 +297,10 @@ TEST(KeepOptions, PatternsAndSameFilesAreRefusedBeforeAnythingOpens) {
     WriteFile(dir / "r", "tavrel-recording 1\n");
     ViewerOptions options;
     options.snapshot = "f.png";
-    EXPECT_NO_THROW(CheckKeepOptions(options)) << "a plain name without --snapshot-every";
+    EXPECT_NO_THROW(CheckViewerOptions(options)) << "a plain name without --snapshot-every";
     options.snapshotEvery = 5;
     try {
-        CheckKeepOptions(options);
+        CheckViewerOptions(options);
         ADD_FAILURE() << "a pattern without a number";
     } catch (const UsageError& e) {
         EXPECT_STREQ(e.what(),
@@ -311,10 +311,10 @@ TEST(KeepOptions, PatternsAndSameFilesAreRefusedBeforeAnythingOpens) {
     options.replay = dir / "r";
     for (const std::string& record : {dir / "r", dir.path() + "/./r"}) {
         options.record = record;
-        EXPECT_THROW(CheckKeepOptions(options), UsageError) << record;
+        EXPECT_THROW(CheckViewerOptions(options), UsageError) << record;
     }
     options.record = dir / "other";
-    EXPECT_NO_THROW(CheckKeepOptions(options));
+    EXPECT_NO_THROW(CheckViewerOptions(options));
 }
 
 TEST(KeepOptions, EveryDrawerOfAReplaySeesTheTurnedGrid) {

@@ -9,11 +9,11 @@
 #include <cerrno>
 #include <chrono>
 
-#include "cli/UsageError.hpp"
 #include "tests/support/FilesLimited.hpp"
 #include "tests/support/Frames.hpp"
 #include "tests/support/Records.hpp"
 #include "tests/support/TempDir.hpp"
+#include "util/UsageError.hpp"
 #include "viewer/keep/IsoTime.hpp"
 #include "viewer/keep/RecordingReader.hpp"
 #include "viewer/keep/RecordingWriter.hpp"

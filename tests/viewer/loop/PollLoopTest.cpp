@@ -106,9 +106,9 @@ struct KeptFrame {
     std::string drawing;
 };
 
-class KeepingDrawer : public FrameDrawer {
+class KeepingDrawer : public FrameOutput {
 public:
-    void Draw(const Frame& frame) override {
+    void Write(const Frame& frame) override {
         std::ostringstream drawing;
         DrawFrame(frame.readings, drawing);
         kept.push_back({frame.number, frame.skipped, drawing.str()});

@@ -28,7 +28,7 @@ Grid KnownGrid(Rotation rotation = Rotation::R0) {
 // Cell i holds reading first + i * step.
 Grid RampGrid(float first, float step) {
     std::vector<float> readings;
-    for (size_t i = 0; i < kSensorRows * kSensorColumns; ++i)
+    for (size_t i = 0; i < kSensor.grid.cells(); ++i)
         readings.push_back(first + static_cast<float>(i) * step);
     return Arrange(readings, Flip::NONE, Rotation::R0);
 }

@@ -7,8 +7,8 @@
 #include <cmath>
 #include <sstream>
 
-#include "app/Drawers.hpp"
 #include "app/SettingsOf.hpp"
+#include "app/outputs/ScrollDriver.hpp"
 #include "tests/support/Frames.hpp"
 #include "tests/support/TurnedFrames.hpp"
 #include "viewer/live/StatusLine.hpp"
@@ -70,7 +70,7 @@ Frame FrameOf(const std::string& reply, Flip flip = Flip::NONE) {
 
 std::string Scrolled(const ViewerOptions& options, const Frame& frame) {
     std::ostringstream out;
-    BuildScrollDrawer(options, out)->Draw(frame);
+    BuildScrollDrawer(options, out)->Write(frame);
     return out.str();
 }
 

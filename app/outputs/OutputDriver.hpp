@@ -1,0 +1,64 @@
+#pragma once
+
+#include <memory>
+#include <ostream>
+#include <vector>
+
+#include "viewer/loop/FrameOutput.hpp"
+#include "viewer/loop/RunFrames.hpp"
+
+namespace CLI {
+class App;
+}
+
+namespace vz::heatmap {
+
+struct ViewerOptions;
+class BrokerStatus;
+class LiveView;
+
+// When an output opens in a run. Within each time the outputs open in the list's order.
+enum class Opens {
+    kBeforeSource,  // before the device is touched: a refusal ends the run there
+    kBeforeLive,    // before the live view takes the screen: a failure reads as a plain line
+    kAfterLive,     // once the screen is the live view's (with --live)
+};
+
+// What a run lends the outputs it opens.
+struct OutputRun {
+    std::ostream& out;               // standard output
+    LoopSettings& loop;              // its reply hook, and the turn of the grid
+    BrokerStatus* broker = nullptr;  // with --publish or --subscribe
+    LiveView* live = nullptr;        // the live view, once it has the screen
+};
+
+// One way a frame goes out, as the list knows it: a struct with its Options (a part of
+// ViewerOptions), when it opens, and
+//   static void AddOptions(CLI::App&, ViewerOptions&);  its command line
+//   static void Check(const ViewerOptions&);            throws UsageError before anything opens
+//   static std::unique_ptr<FrameOutput> Open(const ViewerOptions&, OutputRun&);  null: not asked
+struct OutputDriver {
+    Opens opens;
+    void (*addOptions)(CLI::App& app, ViewerOptions& options);
+    void (*check)(const ViewerOptions& options);
+    std::unique_ptr<FrameOutput> (*open)(const ViewerOptions& options, OutputRun& run);
+};
+
+// What a driver without checks of its own inherits.
+struct NoChecks {
+    static void Check(const ViewerOptions&) {}
+};
+
+template <typename Driver>
+OutputDriver DriverOf() {
+    return OutputDriver{Driver::kOpens, &Driver::AddOptions, &Driver::Check, &Driver::Open};
+}
+
+// An ordered list of drivers: the sum of their options, and their entries in that order.
+template <typename... Drivers>
+struct OutputList {
+    struct Options : Drivers::Options... {};
+    static std::vector<OutputDriver> Entries() { return {DriverOf<Drivers>()...}; }
+};
+
+}  // namespace vz::heatmap
