@@ -2,11 +2,16 @@
 // follows the people, and heatmap-sim serves it with the truth beside.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <chrono>
 #include <cmath>
 #include <csignal>
 #include <filesystem>
+
 #include <fstream>
+#include <future>
 #include <sstream>
 
 #include "app/Viewer.hpp"
@@ -107,6 +112,103 @@ TEST(HeatmapSim, ASceneThatServedNothingLeavesTheOldTruth) {
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()),
                             std::filesystem::directory_iterator()),
               1);
+}
+
+namespace {
+
+std::string SlaveOf(ChildProcess& sim) {
+    return sim.WaitForLines(1, 5s) ? sim.Out().substr(0, sim.Out().find('\n')) : "";
+}
+
+// Draws frames from the simulator in the background, for at most 10 s: a simulator that
+// blocks is ended, so that the drawing ends too.
+bool DrawnInTime(ChildProcess& sim, const std::string& slave, uint64_t frames) {
+    auto drawn = std::async(std::launch::async, [&] {
+        std::ostringstream out;
+        RunViewer(slave, out, frames);
+    });
+    if (drawn.wait_for(10s) == std::future_status::ready) return true;
+    sim.Kill();
+    drawn.wait();
+    return false;
+}
+
+// For an inChild step: the program runs as nobody.
+void AsNobody() {
+    if (setgid(65534) != 0 || setuid(65534) != 0) testing_support::ChildFailed("setuid");
+}
+
+}  // namespace
+
+// While one simulator writes a truth file, a second on the same name is refused, before its
+// first frame and after; the file keeps the mode of the one it replaced; and a file this user
+// may not write is refused and left as it was.
+TEST(HeatmapSim, TheTruthFileIsLockedKeepsItsModeAndMustBeWritable) {
+    testing_support::TempDir dir;
+    const std::string truth = dir.path() + "/truth";
+    testing_support::WriteFile(truth, "old\n");
+    ASSERT_EQ(chmod(truth.c_str(), 0604), 0);
+    ChildProcess first({HEATMAP_SIM_PATH, "--fps", "0", "--people", "1", "--truth", truth});
+    const std::string slave = SlaveOf(first);
+    ASSERT_FALSE(slave.empty()) << LastLines(first.Err());
+    const std::string refused =
+        "heatmap-sim: another heatmap-sim is writing the true counts to " + truth + "\n";
+    for (const uint64_t frames : {0, 3}) {
+        if (frames > 0) {
+            ASSERT_TRUE(DrawnInTime(first, slave, frames));
+        }
+        const auto second =
+            testing_support::RunProgram({HEATMAP_SIM_PATH, "--people", "1", "--truth", truth}, 10s);
+        EXPECT_EQ(second.status, 1) << frames;
+        EXPECT_TRUE(PrintedExactly(second.err, refused)) << frames;
+    }
+    first.Signal(SIGTERM);
+    EXPECT_EQ(first.ExitCode(5s), 0) << LastLines(first.Err());
+    struct stat info {};
+    ASSERT_EQ(stat(truth.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0604u);
+    EXPECT_EQ(testing_support::ReadFile(truth).rfind("frame,people\n1,0\n2,0\n3,0\n", 0), 0u);
+
+    // As root every file can be written: the test then runs the simulator as nobody.
+    const bool root = geteuid() == 0;
+    testing_support::WriteFile(truth, "kept\n");
+    ASSERT_EQ(chmod(truth.c_str(), root ? 0644 : 0444), 0);
+    ASSERT_EQ(chmod(dir.path().c_str(), 0777), 0);
+    ChildProcess unwritable({HEATMAP_SIM_PATH, "--people", "1", "--truth", truth},
+                            root ? AsNobody : std::function<void()>());
+    EXPECT_EQ(unwritable.ExitCode(10s), 1);
+    EXPECT_TRUE(PrintedExactly(unwritable.Err(), "heatmap-sim: cannot write the true counts to " +
+                                                     truth + ": Permission denied\n"));
+    EXPECT_EQ(testing_support::ReadFile(truth), "kept\n");
+}
+
+// A FIFO is written into as a stream that never holds up the sensor: while nobody reads it
+// the lines are dropped, and said so; a reader that comes gets the header and what follows.
+TEST(HeatmapSim, ATruthFifoNeverHoldsUpTheSensor) {
+    testing_support::TempDir dir;
+    const std::string fifo = dir.path() + "/truth";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    ChildProcess sim(
+        {HEATMAP_SIM_PATH, "--fps", "0", "--frames", "30", "--people", "1", "--truth", fifo});
+    const std::string slave = SlaveOf(sim);
+    ASSERT_FALSE(slave.empty()) << LastLines(sim.Err());
+    ASSERT_TRUE(DrawnInTime(sim, slave, 20)) << "the simulator waited for a reader";
+    const UniqueFd reader(open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    ASSERT_TRUE(reader);
+    ASSERT_TRUE(DrawnInTime(sim, slave, 10));
+    EXPECT_EQ(sim.ExitCode(5s), 0) << LastLines(sim.Err());
+    char bytes[4096];
+    const ssize_t n = read(reader.get(), bytes, sizeof bytes);
+    std::string expected = "frame,people\n";
+    for (int frame = 21; frame <= 30; ++frame)
+        expected += std::to_string(frame) + ",0\n";
+    EXPECT_TRUE(
+        PrintedExactly(std::string(bytes, static_cast<size_t>(std::max<ssize_t>(n, 0))), expected));
+    EXPECT_TRUE(PrintedExactly(
+        sim.Err(), "heatmap-sim: " + fifo +
+                       " takes the true counts slower than they come, or nobody reads it: lines "
+                       "are dropped\nheatmap-sim: 20 lines of the true counts were dropped at " +
+                       fifo + "\n"));
 }
 
 namespace {
