@@ -33,6 +33,10 @@ inline vz::heatmap::Frame KnownFrame(int shift = 0, uint64_t number = 1) {
 const std::chrono::system_clock::time_point kSomeTime =
     std::chrono::system_clock::from_time_t(1797916443);
 
+// 2026-12-23T04:26:40.123Z, a time with milliseconds, for frames whose time is written out.
+const std::chrono::system_clock::time_point kTimeWithMilliseconds{
+    std::chrono::milliseconds(1798000000123)};
+
 // frame, taken a quarter of a second after kSomeTime for each of its number.
 inline vz::heatmap::Frame TakenAtSomeTime(vz::heatmap::Frame frame) {
     frame.time = kSomeTime + std::chrono::milliseconds(250 * frame.number);
