@@ -14,10 +14,10 @@ namespace vz::heatmap {
 
 // Who is there: people counted from the frames, one frame at a time, from the first one, whoever
 // is in the room then. Each cell warmer than the room by the margin is warm, warm cells joined
-// by their sides are areas, an area large enough and seen in a few frames running is a person
-// once it has come in at the edge or moved, or was there from the start looking like one; a
-// warm area that never moves becomes part of the room. Where a door is watched, who came in and
-// went out through it is counted too.
+// by their sides are areas, an area large enough, seen in a few frames running, is a person
+// once it has looked like one from above (a round top, where machines, lamps and seats are
+// flat); a warm area that neither looks like a person nor moves becomes part of the room.
+// Where a door is watched, who came in and went out through it is counted too.
 class Detector {
 public:
     explicit Detector(const DetectSettings& settings);

@@ -167,9 +167,8 @@ void Tracks::Begin(WarmRegion region, double now) {
     track.col = track.bornCol = track.settledCol = region.col;
     track.born = track.stirred = now;
     track.seen = 1;
-    track.atStart = now - start_ <= settings_.startSeconds;
     // What is at the edge from the start did not come in: it was there.
-    track.cameIn = region.atEdge && !track.atStart;
+    track.cameIn = region.atEdge && now - start_ > settings_.startSeconds;
     track.fromDoor = (region.edges & DoorBit(settings_.door)) != 0;
     for (auto it = lost_.begin(); it != lost_.end(); ++it) {
         if (Distance(it->track.region.row, it->track.region.col, region.row, region.col) >

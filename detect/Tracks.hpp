@@ -24,7 +24,6 @@ struct Track {
     bool confirmed = false;                // seen in persistFrames frames running, once
     bool cameIn = false;                   // first seen at the edge of the view, as people come in
     bool moved = false;                    // has moved moveCells from where it was first seen
-    bool atStart = false;                  // in view from the start
     bool fromDoor = false;                 // first seen at the door, not yet come in through it
 };
 

@@ -12,6 +12,7 @@
 #include <stdexcept>
 
 #include "mqtt/IncomingCheck.hpp"
+#include "util/SystemError.hpp"
 
 namespace vz::heatmap {
 
@@ -26,17 +27,13 @@ constexpr auto kLastWrites = 500ms;   // for the goodbye, and for what came befo
 constexpr size_t kHeld = 64 * 1024;   // what waits for the other side, each way
 constexpr size_t kPiece = 64 * 1024;  // what one read takes: a flood costs few calls
 
-[[noreturn]] void Fail(const std::string& what) {
-    throw std::runtime_error(what + ": " + std::strerror(errno));
-}
-
 // A folder only this user may enter, for the socket: $TMPDIR when its path leaves room.
 std::string PrivateFolder() {
     const char* tmp = std::getenv("TMPDIR");
     std::string base = tmp != nullptr && *tmp != '\0' ? tmp : "/tmp";
     if (base.size() > 60) base = "/tmp";
     std::string folder = base + "/heatmap-broker-XXXXXX";
-    if (mkdtemp(folder.data()) == nullptr) Fail("cannot make a folder in " + base);
+    if (mkdtemp(folder.data()) == nullptr) ThrowSystemError("cannot make a folder in " + base);
     return folder;
 }
 
@@ -96,7 +93,7 @@ std::optional<LinkFault> ReadBroker(BrokerLink& broker, IncomingCheck& check, st
 BrokerRelay::BrokerRelay(const RelaySettings& settings) : settings_(settings) {
     if (settings_.address.tls) tls_ = std::make_unique<TlsContext>(settings_.tls);
     int ends[2];
-    if (pipe2(ends, O_CLOEXEC | O_NONBLOCK) != 0) Fail("pipe2 failed");
+    if (pipe2(ends, O_CLOEXEC | O_NONBLOCK) != 0) ThrowSystemError("pipe2 failed");
     wakeRead_.reset(ends[0]);
     wakeWrite_.reset(ends[1]);
 }
@@ -117,7 +114,7 @@ std::string BrokerRelay::Listen() {
     std::strncpy(address.sun_path, path_.c_str(), sizeof address.sun_path - 1);
     if (!listener || bind(listener.get(), reinterpret_cast<sockaddr*>(&address), sizeof address) ||
         listen(listener.get(), 1) != 0) {
-        Fail("cannot listen on " + path_);
+        ThrowSystemError("cannot listen on " + path_);
     }
     thread_ = std::thread([this, fd = listener.release()] { Serve(UniqueFd(fd)); });
     return path_;

@@ -86,6 +86,18 @@ DiscoveryConfig PeopleConfig(const DiscoveredDevice& device) {
     return {ConfigTopic(device, kSensorComponent, "people"), config.dump()};
 }
 
+// The door's running total (entered or left): it only grows, which Home Assistant's statistics
+// take as a total since the start (a restart of heatmap begins it again at 0).
+DiscoveryConfig DoorConfig(const DiscoveredDevice& device, const std::string& total,
+                           const std::string& name, const char* icon) {
+    json config = CommonConfig(device, kSensorComponent, total, name);
+    config["state_topic"] = device.topicPrefix + "/state";
+    config["value_template"] = "{{ value_json." + total + " }}";
+    config["state_class"] = "total_increasing";
+    config["icon"] = icon;
+    return {ConfigTopic(device, kSensorComponent, total), config.dump()};
+}
+
 }  // namespace
 
 std::vector<DiscoveryConfig> DiscoveryConfigs(const DiscoveredDevice& device) {
@@ -96,13 +108,24 @@ std::vector<DiscoveryConfig> DiscoveryConfigs(const DiscoveredDevice& device) {
         configs.push_back(OccupiedConfig(device));
         configs.push_back(PeopleConfig(device));
     }
+    if (device.people && device.door) {
+        configs.push_back(DoorConfig(device, "entered", "Came in", "mdi:account-arrow-right"));
+        configs.push_back(DoorConfig(device, "left", "Went out", "mdi:account-arrow-left"));
+    }
     return configs;
 }
 
 std::vector<DiscoveryConfig> RemovedConfigs(const DiscoveredDevice& device) {
-    if (device.people) return {};
-    return {{ConfigTopic(device, kBinarySensorComponent, "occupied"), ""},
-            {ConfigTopic(device, kSensorComponent, "people"), ""}};
+    std::vector<DiscoveryConfig> removed;
+    if (!device.people) {
+        removed.push_back({ConfigTopic(device, kBinarySensorComponent, "occupied"), ""});
+        removed.push_back({ConfigTopic(device, kSensorComponent, "people"), ""});
+    }
+    if (!device.people || !device.door) {
+        removed.push_back({ConfigTopic(device, kSensorComponent, "entered"), ""});
+        removed.push_back({ConfigTopic(device, kSensorComponent, "left"), ""});
+    }
+    return removed;
 }
 
 std::string StatusTopic(const std::string& discoveryPrefix) {

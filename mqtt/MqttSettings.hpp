@@ -34,6 +34,7 @@ struct PublishSettings {
     std::string deviceName;                      // the device's name in Home Assistant
     std::string version;                         // the software version it shows
     bool people = false;                         // the detector's figures too (--detect)
+    bool door = false;                           // ...and a door's totals (--door)
 };
 
 // What --subscribe reads.

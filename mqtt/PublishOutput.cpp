@@ -40,7 +40,8 @@ void PublishOutput::OnConnected(MqttClient& client) {
 void PublishOutput::PublishDiscovery(MqttClient& client) {
     if (settings_.discoveryPrefix) {
         const DiscoveredDevice device{*settings_.discoveryPrefix, settings_.prefix,
-                                      settings_.deviceName, settings_.version, settings_.people};
+                                      settings_.deviceName,       settings_.version,
+                                      settings_.people,           settings_.door};
         for (const DiscoveryConfig& config : DiscoveryConfigs(device))
             client.Publish(config.topic, config.payload, kQosRetained, true, false);
         for (const DiscoveryConfig& config : RemovedConfigs(device))

@@ -38,6 +38,7 @@ PublishSettings PublishSettingsOf(const ViewerOptions& options) {
     settings.deviceName = "Heat map " + settings.prefix;
     settings.version = SoftwareVersion();
     settings.people = options.detect;
+    settings.door = options.detect && options.door != DoorEdge::NONE;
     return settings;
 }
 

@@ -50,6 +50,17 @@ TEST(DetectedFrames, CsvEndsWithPeopleAndOccupied) {
     EXPECT_TRUE(EndsWith(second, ",10,0,1")) << second;
     EXPECT_TRUE(EndsWith(third, ",10,0,0")) << third;
 
+    // With a door, its totals after occupied.
+    std::ostringstream doors;
+    CsvOutput atDoor(doors, "door");
+    Detection door = kTwo;
+    door.door = DoorCounts{5, 3};
+    atDoor.Write(KnownFrame(door));
+    std::istringstream doorLines(doors.str());
+    std::getline(doorLines, header), std::getline(doorLines, first);
+    EXPECT_TRUE(EndsWith(header, ",r23c31,people,occupied,entered,left")) << header;
+    EXPECT_TRUE(EndsWith(first, ",10,2,1,5,3")) << first;
+
     std::ostringstream plain;
     CsvOutput without(plain, "plain");
     without.Write(KnownFrame(std::nullopt));
@@ -65,6 +76,12 @@ TEST(DetectedFrames, JsonTellsPeopleOccupiedAndEachPerson) {
         << json;
     EXPECT_TRUE(EndsWith(FrameJson(KnownFrame(Detection{})),
                          "\"mean\":27.75,\"people\":0,\"occupied\":false,\"persons\":[]}"));
+    Detection door = kTwo;
+    door.door = DoorCounts{5, 3};
+    EXPECT_NE(FrameJson(KnownFrame(door))
+                  .find("\"people\":2,\"occupied\":true,\"entered\":5,\"left\":3,\"persons\":["),
+              std::string::npos);
+    EXPECT_EQ(FrameJson(KnownFrame(kTwo)).find("entered"), std::string::npos);
     const std::string plain = FrameJson(KnownFrame(std::nullopt));
     EXPECT_EQ(plain.find("people"), std::string::npos);
     EXPECT_EQ(plain.find("persons"), std::string::npos);
@@ -101,5 +118,6 @@ TEST(PersonMarks, EachCentreIsMarkedInItsNearestCell) {
     AppendBackground(cellColour, *CellColour(grid.at(3, 5), Range{}), colour.depth);
     EXPECT_NE(coloured.find(cellColour + kColourPersonMark), std::string::npos) << coloured;
     EXPECT_EQ(PeopleNote(Detection{2, true, {}}), "  people 2");
+    EXPECT_EQ(PeopleNote(Detection{2, true, {}, DoorCounts{5, 3}}), "  people 2  in 5 out 3");
     EXPECT_EQ(PeopleNote(std::nullopt), "");
 }

@@ -198,8 +198,8 @@ TEST(StateJson, FiguresOfTheFrameAsDrawn) {
     EXPECT_TRUE(json::parse(StateJson(frame, 0))["min"].is_null());
 }
 
-// With --detect the state carries the count and occupancy, whether or not a cell has a
-// reading; without, not a byte of it.
+// With --detect the state carries the count and occupancy (and with --door the totals in and
+// out), whether or not a cell has a reading; without, not a byte of it.
 TEST(StateJson, PeopleAndOccupiedOnlyWhenDetected) {
     struct Case {
         const char* what;
@@ -215,6 +215,8 @@ TEST(StateJson, PeopleAndOccupiedOnlyWhenDetected) {
          "{\"row\":23,\"col\":31},\"people\":0,\"occupied\":true}"},
         {"nobody", Detection{0, false, {}}, false,
          "\"hottest\":null,\"people\":0,\"occupied\":false}"},
+        {"at a door", Detection{1, true, {{1, 2, 30}}, DoorCounts{4, 3}}, true,
+         "\"people\":1,\"occupied\":true,\"entered\":4,\"left\":3}"},
     };
     for (const Case& c : cases) {
         Frame frame = FrameOf(Ramp(20));
@@ -255,33 +257,50 @@ TEST(Discovery, OneDeviceWithThreeTemperaturesAndAPicture) {
 }
 
 // With the detector's figures, an occupancy binary sensor and a people count join the same
-// device, read from the state; without, there are none.
-TEST(Discovery, OccupancyAndPeopleCountOnlyWithTheDetector) {
+// device, read from the state, and with a door two totals that only grow; without, there are
+// none, and what an earlier run with them left is removed: an empty config for each.
+TEST(Discovery, OccupancyPeopleAndTheDoorOnlyWithTheDetector) {
+    const std::string node = "homeassistant/binary_sensor/tavrel_pi4_ttyACM0/";
+    const std::string occupied = node + "occupied/config";
+    const std::string sensors = "homeassistant/sensor/tavrel_pi4_ttyACM0/";
+    const std::string people = sensors + "people/config", entered = sensors + "entered/config",
+                      left = sensors + "left/config";
+    const struct {
+        bool people, door;
+        size_t configs;
+        std::vector<std::string> removed;
+    } runs[] = {{false, false, 4, {occupied, people, entered, left}},
+                {true, false, 6, {entered, left}},
+                {true, true, 8, {}}};
+    for (const auto& run : runs) {
+        DiscoveredDevice device{"homeassistant", "tavrel/pi4/ttyACM0", "Heat map", "1.0.0"};
+        device.people = run.people, device.door = run.door;
+        EXPECT_EQ(DiscoveryConfigs(device).size(), run.configs);
+        std::vector<std::string> removed;
+        for (const DiscoveryConfig& config : RemovedConfigs(device)) {
+            removed.push_back(config.topic);
+            EXPECT_EQ(config.payload, "") << config.topic;
+        }
+        EXPECT_EQ(removed, run.removed) << run.people << run.door;
+    }
     DiscoveredDevice device{"homeassistant", "tavrel/pi4/ttyACM0", "Heat map", "1.0.0"};
-    EXPECT_EQ(DiscoveryConfigs(device).size(), 4u);
-    // Without, what an earlier run with them left is removed: an empty config for each.
-    const auto removed = RemovedConfigs(device);
-    ASSERT_EQ(removed.size(), 2u);
-    EXPECT_EQ(removed[0].topic, "homeassistant/binary_sensor/tavrel_pi4_ttyACM0/occupied/config");
-    EXPECT_EQ(removed[1].topic, "homeassistant/sensor/tavrel_pi4_ttyACM0/people/config");
-    EXPECT_EQ(removed[0].payload + removed[1].payload, "");
-    device.people = true;
-    EXPECT_TRUE(RemovedConfigs(device).empty());
+    device.people = device.door = true;
     const auto configs = DiscoveryConfigs(device);
-    ASSERT_EQ(configs.size(), 6u);
     const json common = json::parse(configs[0].payload);
     struct Case {
         std::string topic, id, entity, valueTemplate, field, value;
     };
     const Case cases[] = {
-        {"homeassistant/binary_sensor/tavrel_pi4_ttyACM0/occupied/config",
-         "tavrel_pi4_ttyACM0_occupied", "binary_sensor.tavrel_pi4_ttyACM0_occupied",
+        {occupied, "tavrel_pi4_ttyACM0_occupied", "binary_sensor.tavrel_pi4_ttyACM0_occupied",
          "{{ 'ON' if value_json.occupied else 'OFF' }}", "device_class", "occupancy"},
-        {"homeassistant/sensor/tavrel_pi4_ttyACM0/people/config", "tavrel_pi4_ttyACM0_people",
-         "sensor.tavrel_pi4_ttyACM0_people", "{{ value_json.people }}", "icon",
-         "mdi:account-multiple"},
+        {people, "tavrel_pi4_ttyACM0_people", "sensor.tavrel_pi4_ttyACM0_people",
+         "{{ value_json.people }}", "state_class", "measurement"},
+        {entered, "tavrel_pi4_ttyACM0_entered", "sensor.tavrel_pi4_ttyACM0_entered",
+         "{{ value_json.entered }}", "state_class", "total_increasing"},
+        {left, "tavrel_pi4_ttyACM0_left", "sensor.tavrel_pi4_ttyACM0_left", "{{ value_json.left }}",
+         "state_class", "total_increasing"},
     };
-    for (size_t i = 0; i < 2; ++i) {
+    for (size_t i = 0; i < std::size(cases); ++i) {
         const Case& c = cases[i];
         const json config = json::parse(configs[4 + i].payload);
         EXPECT_EQ(configs[4 + i].topic, c.topic);
@@ -294,7 +313,7 @@ TEST(Discovery, OccupancyAndPeopleCountOnlyWithTheDetector) {
         EXPECT_EQ(config["availability_topic"], common["availability_topic"]) << c.id;
         EXPECT_FALSE(config.contains("unit_of_measurement")) << c.id;
     }
-    EXPECT_EQ(json::parse(configs[5].payload)["state_class"], "measurement");
+    EXPECT_EQ(json::parse(configs[5].payload)["icon"], "mdi:account-multiple");
     EXPECT_FALSE(json::parse(configs[4].payload).contains("state_class"));
 }
 

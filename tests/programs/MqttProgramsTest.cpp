@@ -394,14 +394,16 @@ TEST(MqttPublish, GoesWithTheDemoAndAReplay) {
 // the state with the count and occupancy, and discovery's two entities for them. The recorded
 // scene has two people in view from its 88th frame to its 293rd; it is played at a pace that
 // leaves the client's thread time to send its frames.
+// With --door too, the door's totals and their two sensors.
 TEST(MqttPublish, WithTheDetectorFramesAndStateCarryThePeople) {
     Mosquitto broker;
     ASSERT_TRUE(broker.running());
     Subscriber seen(broker, "t/people/#");
     ASSERT_TRUE(seen.Ready("t/people"));
     ChildProcess heatmap({HEATMAP_PATH, "--replay", std::string(TESTS_DATA_DIR) + "/people-2.rec",
-                          "--speed", "16", "--frames", "200", "--detect", "--quiet", "--publish",
-                          broker.Url(), "--topic", "t/people", "--ha-discovery"});
+                          "--speed", "16", "--frames", "200", "--detect", "--door", "left",
+                          "--quiet", "--publish", broker.Url(), "--topic", "t/people",
+                          "--ha-discovery"});
     ASSERT_EQ(heatmap.ExitCode(30s), 0) << LastLines(heatmap.Err());
     ASSERT_TRUE(seen.WaitForMessages("t/people/availability", 2, 10s));
     size_t withTwo = 0;
@@ -421,9 +423,12 @@ TEST(MqttPublish, WithTheDetectorFramesAndStateCarryThePeople) {
     EXPECT_EQ(figures["people"], 2);
     EXPECT_EQ(figures["occupied"], true);
     EXPECT_FALSE(figures.contains("persons"));
+    // By frame 200 (50 s of the scene) one came in over the left edge, the other from below.
+    EXPECT_EQ(figures["entered"], 1) << *state;
+    EXPECT_EQ(figures["left"], 0) << *state;
 
     Subscriber later(broker, "homeassistant/#");
-    ASSERT_TRUE(WaitFor([&] { return later.Lines().size() >= 6; }, 10s));
+    ASSERT_TRUE(WaitFor([&] { return later.Lines().size() >= 8; }, 10s));
     std::set<std::string> topics;
     for (const std::string& line : later.Lines()) {
         const size_t space = line.find(' ', 2);
@@ -433,9 +438,11 @@ TEST(MqttPublish, WithTheDetectorFramesAndStateCarryThePeople) {
                   line.find("/image/config") != std::string::npos)
             << line;
     }
-    EXPECT_EQ(topics.size(), 6u);
+    EXPECT_EQ(topics.size(), 8u);
     EXPECT_EQ(topics.count("homeassistant/binary_sensor/t_people/occupied/config"), 1u);
     EXPECT_EQ(topics.count("homeassistant/sensor/t_people/people/config"), 1u);
+    EXPECT_EQ(topics.count("homeassistant/sensor/t_people/entered/config"), 1u);
+    EXPECT_EQ(topics.count("homeassistant/sensor/t_people/left/config"), 1u);
 }
 
 namespace {

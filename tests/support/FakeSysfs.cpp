@@ -5,15 +5,15 @@
 #include <fstream>
 #include <system_error>
 
+#include "util/SystemError.hpp"
+
 namespace testing_support {
 
 namespace fs = std::filesystem;
 
 FakeSysfs::FakeSysfs() {
     std::string pattern = (fs::temp_directory_path() / "fake-sysfs-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) {
-        throw std::system_error(errno, std::generic_category(), "mkdtemp");
-    }
+    if (mkdtemp(pattern.data()) == nullptr) vz::heatmap::ThrowSystemError("mkdtemp");
     top_ = pattern;
     usbBus_ = top_ / "sys/devices/pci0000:00/0000:00:14.0/usb1";
     AddCdcAcm();

@@ -49,7 +49,10 @@ CsvOutput::CsvOutput(const std::string& path)
 void CsvOutput::Write(const Frame& frame) {
     line_.clear();
     if (lineEndDue_) line_ = "\n";
-    if (headerDue_) line_ += CsvHeader(frame.grid, frame.detection.has_value()) + "\n";
+    if (headerDue_) {
+        const bool door = frame.detection && frame.detection->door;
+        line_ += CsvHeader(frame.grid, frame.detection.has_value(), door) + "\n";
+    }
     AppendCsvLine(line_, frame);
     line_ += '\n';
     WriteLine();
@@ -69,13 +72,14 @@ void CsvOutput::WriteLine() {
     if (!*out_) throw std::runtime_error("writing the numbers to " + name_ + " failed");
 }
 
-std::string CsvHeader(const Grid& grid, bool people) {
+std::string CsvHeader(const Grid& grid, bool people, bool door) {
     std::string header = "time";
     for (size_t row = 0; row < grid.rows; ++row) {
         for (size_t column = 0; column < grid.columns; ++column)
             header += ",r" + std::to_string(row) + "c" + std::to_string(column);
     }
     if (people) header += ",people,occupied";
+    if (people && door) header += ",entered,left";
     return header;
 }
 
@@ -88,6 +92,9 @@ void AppendCsvLine(std::string& line, const Frame& frame) {
     if (frame.detection) {
         line += ',' + std::to_string(frame.detection->people);
         line += frame.detection->occupied ? ",1" : ",0";
+        if (const auto& door = frame.detection->door) {
+            line += ',' + std::to_string(door->entered) + ',' + std::to_string(door->left);
+        }
     }
 }
 

@@ -37,8 +37,9 @@ private:
 };
 
 // "time,r0c0,r0c1,...": the cells of grid by row and column, counted from 0; with people
-// (frames with the detector's findings), ",people,occupied" after them.
-std::string CsvHeader(const Grid& grid, bool people = false);
+// (frames with the detector's findings), ",people,occupied" after them, and with door (the
+// detector watches a door) ",entered,left" after those.
+std::string CsvHeader(const Grid& grid, bool people = false, bool door = false);
 
 // Appends the line of frame (without its line end) to line.
 void AppendCsvLine(std::string& line, const Frame& frame);

@@ -51,6 +51,9 @@ std::string FrameJson(const Frame& frame) {
 void AppendPeopleCount(std::string& json, const Detection& detection) {
     json += ",\"people\":" + std::to_string(detection.people);
     json += detection.occupied ? ",\"occupied\":true" : ",\"occupied\":false";
+    if (!detection.door) return;
+    json += ",\"entered\":" + std::to_string(detection.door->entered);
+    json += ",\"left\":" + std::to_string(detection.door->left);
 }
 
 }  // namespace vz::heatmap

@@ -40,7 +40,13 @@ void AppendPiece(std::string& out, const Grid& grid, size_t row, size_t from, si
 }  // namespace
 
 std::string PeopleNote(const std::optional<Detection>& detection) {
-    return detection ? "  people " + std::to_string(detection->people) : "";
+    if (!detection) return "";
+    std::string note = "  people " + std::to_string(detection->people);
+    if (detection->door) {
+        note += "  in " + std::to_string(detection->door->entered) + " out " +
+                std::to_string(detection->door->left);
+    }
+    return note;
 }
 
 std::vector<size_t> MarkedColumns(const std::optional<Detection>& detection, const Grid& grid,
