@@ -1,20 +1,15 @@
 #include "app/FleetViewer.hpp"
 
-#include <iostream>
 #include <mutex>
 
 #include "app/BrokerOptions.hpp"
 #include "app/SettingsOf.hpp"
 #include "app/Viewer.hpp"
 #include "app/outputs/LiveDriver.hpp"
-#include "app/outputs/ServeDriver.hpp"
-#include "fleet/FleetCsv.hpp"
-#include "fleet/FleetSnapshots.hpp"
+#include "app/outputs/Outputs.hpp"
 #include "fleet/FleetSubscriber.hpp"
 #include "fleet/RunFleet.hpp"
-#include "fleet/serve/FleetServer.hpp"
 #include "fleet/tiles/FleetLiveView.hpp"
-#include "fleet/tiles/FleetLog.hpp"
 #include "mqtt/TopicPrefix.hpp"
 #include "viewer/loop/StopSignals.hpp"
 
@@ -30,25 +25,6 @@ FleetSettings FleetSettingsOf(const ViewerOptions& options, BrokerStatus* status
     settings.limits.maxSensors = options.maxSensors;
     settings.limits.maxFps = options.maxFps;
     return settings;
-}
-
-// Everything but the tiles: the line for each change, the numbers, pictures and pages.
-void AddFleetOutputs(FleetOutputs& outputs, const ViewerOptions& options, std::ostream& out) {
-    if (!options.live && !options.quiet && !options.NumbersOnStandardOutput()) {
-        outputs.Add(std::make_unique<FleetLog>(out));
-    }
-    if (options.NumbersOnStandardOutput()) {
-        outputs.Add(std::make_unique<FleetCsv>(out, "standard output"));
-    } else if (!options.csv.empty()) {
-        outputs.Add(std::make_unique<FleetCsv>(options.csv));
-    }
-    if (!options.snapshot.empty()) {
-        outputs.Add(std::make_unique<FleetSnapshots>(options.snapshot, options.snapshotEvery,
-                                                     PictureSettingsOf(options)));
-    }
-    if (!options.serve.empty()) {
-        outputs.Add(std::make_unique<FleetServer>(ServeSettingsOf(options), std::cerr));
-    }
 }
 
 // A line the broker client's thread has to say (the sensors beyond --max-sensors): at once on
@@ -81,28 +57,28 @@ void RunFleetViewer(const ViewerOptions& options, std::ostream& out) {
     FleetSubscriber subscriber(FleetSettingsOf(options, broker.get()),
                                [&tooMany](const std::string& line) { tooMany.Say(line); });
     Fleet fleet(options.maxSensors);
+    FleetOutputRun opened{out, broker.get(), [&tooMany] { return tooMany.Held(); }};
+    std::unique_ptr<FleetLiveView> view = LiveDriver::StartFleet(options, opened);
+    opened.live = view.get();
+    // Without the live view the signals are noted, so that the pictures and files are finished.
+    const std::unique_ptr<StopSignals> stops = view ? nullptr : std::make_unique<StopSignals>();
     FleetRunSettings run;
     run.frameLimit = options.frames;
     run.check = [&subscriber] { subscriber.CheckRefusal(); };
-    auto outputs = std::make_unique<FleetOutputs>();
-    AddFleetOutputs(*outputs, options, out);
-    // Without the live view the signals are noted, so that the pictures and files are finished.
-    std::unique_ptr<StopSignals> stops;
-    if (options.live) {
-        LiveSettings live = LiveSettingsOf(options);
-        live.extraStatus = [status = broker.get(), &tooMany] {
-            const std::string held = tooMany.Held();
-            return status->Text() + (held.empty() ? "" : "  " + held);
-        };
-        auto view = std::make_unique<FleetLiveView>(live);
-        run.keepGoing = [view = view.get(), &fleet] { return view->KeepGoing(fleet); };
-        outputs->Add(std::move(view));
+    if (view) {
+        run.keepGoing = [&view, &fleet] { return view->KeepGoing(fleet); };
     } else {
-        stops = std::make_unique<StopSignals>();
         run.keepGoing = [&stops] { return stops->Caught() == 0; };
     }
-    RunFleet(subscriber.intake(), fleet, *outputs, run);
-    outputs.reset();  // the live view gives the terminal back
+    {
+        FleetOutputs outputs;  // the list's outputs that a fleet has, in its order
+        for (const OutputDriver& driver : ViewerOutputs::Entries()) {
+            if (driver.openFleet == nullptr) continue;
+            if (auto output = driver.openFleet(options, opened)) outputs.Add(std::move(output));
+        }
+        RunFleet(subscriber.intake(), fleet, outputs, run);
+    }
+    view.reset();  // the terminal given back
     if (const std::string held = tooMany.Held(); !held.empty()) PrintLine(held);
     if (stops) stops->Resend();
 }

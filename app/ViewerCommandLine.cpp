@@ -87,7 +87,8 @@ void CheckViewerOptions(const ViewerOptions& options, const std::vector<OutputDr
         for (const OutputDriver& output : outputs)
             output.check(options);
     } else {
-        // The fleet's outputs are its own (fleet/); its tiles are a live view.
+        // A fleet opens the outputs' OpenFleet, whose checks are the fleet's own (below); its
+        // tiles are a live view.
         LiveDriver::Check(options);
     }
     CheckFleetOptions(options);

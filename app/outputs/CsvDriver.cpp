@@ -2,6 +2,7 @@
 
 #include "app/ViewerOptions.hpp"
 #include "cli/FileOption.hpp"
+#include "fleet/FleetCsv.hpp"
 #include "viewer/keep/CsvOutput.hpp"
 
 namespace vz::heatmap {
@@ -18,6 +19,15 @@ std::unique_ptr<FrameOutput> CsvDriver::Open(const ViewerOptions& options, Outpu
     }
     if (options.csv.empty()) return nullptr;
     return std::make_unique<CsvOutput>(options.csv);
+}
+
+std::unique_ptr<FleetOutput> CsvDriver::OpenFleet(const ViewerOptions& options,
+                                                  FleetOutputRun& run) {
+    if (options.NumbersOnStandardOutput()) {
+        return std::make_unique<FleetCsv>(run.out, "standard output");
+    }
+    if (options.csv.empty()) return nullptr;
+    return std::make_unique<FleetCsv>(options.csv);
 }
 
 }  // namespace vz::heatmap

@@ -22,6 +22,9 @@ struct CsvDriver : NoChecks {
     static constexpr Opens kOpens = Opens::kAfterLive;
     static void AddOptions(CLI::App& app, ViewerOptions& options);
     static std::unique_ptr<FrameOutput> Open(const ViewerOptions& options, OutputRun& run);
+    // Every sensor's frames, with its name.
+    static std::unique_ptr<FleetOutput> OpenFleet(const ViewerOptions& options,
+                                                  FleetOutputRun& run);
 };
 
 }  // namespace vz::heatmap

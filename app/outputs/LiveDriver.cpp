@@ -7,6 +7,7 @@
 #include "app/SettingsOf.hpp"
 #include "app/ViewerOptions.hpp"
 #include "cli/CommandLine.hpp"
+#include "fleet/tiles/FleetLiveView.hpp"
 #include "mqtt/BrokerStatus.hpp"
 #include "util/UsageError.hpp"
 #include "viewer/live/Keys.hpp"
@@ -55,6 +56,24 @@ std::unique_ptr<LiveView> LiveDriver::Start(const ViewerOptions& options, Output
         settings.leadStatus = [broker] { return broker->Alert(); };
     }
     return StartLiveView(settings, run.loop);
+}
+
+std::unique_ptr<FleetLiveView> LiveDriver::StartFleet(const ViewerOptions& options,
+                                                      FleetOutputRun& run) {
+    if (!options.live) return nullptr;
+    LiveSettings settings = LiveSettingsOf(options);
+    settings.extraStatus = [broker = run.broker, extra = run.extraStatus] {
+        std::string text = broker != nullptr ? broker->Text() : "";
+        const std::string more = extra ? extra() : "";
+        if (!more.empty()) text += (text.empty() ? "" : "  ") + more;
+        return text;
+    };
+    return std::make_unique<FleetLiveView>(settings);
+}
+
+std::unique_ptr<FleetOutput> LiveDriver::OpenFleet(const ViewerOptions&, FleetOutputRun& run) {
+    if (run.live == nullptr) return nullptr;
+    return run.live->MakeOutput();
 }
 
 LiveSettings LiveSettingsOf(const ViewerOptions& options) {

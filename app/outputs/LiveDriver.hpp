@@ -25,6 +25,13 @@ struct LiveDriver {
     // The live view of --live, taking the screen and the keys (null without it), with the
     // broker's status on its status line when there is one.
     static std::unique_ptr<LiveView> Start(const ViewerOptions& options, OutputRun& run);
+    // The same for a fleet: its tiles take the screen and the keys (null without --live), with
+    // the broker's status and the run's extra on their status line; OpenFleet hands them each
+    // frame.
+    static std::unique_ptr<FleetLiveView> StartFleet(const ViewerOptions& options,
+                                                     FleetOutputRun& run);
+    static std::unique_ptr<FleetOutput> OpenFleet(const ViewerOptions& options,
+                                                  FleetOutputRun& run);
 };
 
 // The live view's colour choice, range and pictures.

@@ -12,7 +12,8 @@
 namespace vz::heatmap {
 
 // Every way a frame goes out, in the order each frame reaches them; their options in this
-// order in --help. A new output is a driver in this folder and a line here.
+// order in --help. A new output is a driver in this folder and a line here; with OpenFleet it
+// goes with --fleet too, for every sensor of the fleet.
 using ViewerOutputs = OutputList<  //
     ScrollDriver,                  // the scrolling frames on standard output
     LiveDriver,                    // --live

@@ -4,6 +4,7 @@
 
 #include "app/SettingsOf.hpp"
 #include "app/ViewerOptions.hpp"
+#include "fleet/tiles/FleetLog.hpp"
 #include "viewer/term/GridScrollDrawer.hpp"
 #include "viewer/term/ScrollDrawer.hpp"
 
@@ -16,6 +17,12 @@ void ScrollDriver::AddOptions(CLI::App& app, ViewerOptions& options) {
 std::unique_ptr<FrameOutput> ScrollDriver::Open(const ViewerOptions& options, OutputRun& run) {
     if (options.live || options.NumbersOnStandardOutput() || options.quiet) return nullptr;
     return BuildScrollDrawer(options, run.out);
+}
+
+std::unique_ptr<FleetOutput> ScrollDriver::OpenFleet(const ViewerOptions& options,
+                                                     FleetOutputRun& run) {
+    if (options.live || options.NumbersOnStandardOutput() || options.quiet) return nullptr;
+    return std::make_unique<FleetLog>(run.out);
 }
 
 std::unique_ptr<FrameOutput> BuildScrollDrawer(const ViewerOptions& options, std::ostream& out) {

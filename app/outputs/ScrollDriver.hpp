@@ -18,6 +18,9 @@ struct ScrollDriver : NoChecks {
     static constexpr Opens kOpens = Opens::kAfterLive;
     static void AddOptions(CLI::App& app, ViewerOptions& options);
     static std::unique_ptr<FrameOutput> Open(const ViewerOptions& options, OutputRun& run);
+    // A fleet's sensors coming and going, a line each, on the same terms.
+    static std::unique_ptr<FleetOutput> OpenFleet(const ViewerOptions& options,
+                                                  FleetOutputRun& run);
 };
 
 // The scrolling frames: exactly as specified for heatmap with no options (on the readings as

@@ -7,6 +7,7 @@
 #include "app/SettingsOf.hpp"
 #include "app/ViewerOptions.hpp"
 #include "cli/Numbers.hpp"
+#include "fleet/serve/FleetServer.hpp"
 #include "server/ServeOutput.hpp"
 
 namespace vz::heatmap {
@@ -39,6 +40,11 @@ void ServeDriver::AddOptions(CLI::App& app, ViewerOptions& options) {
 std::unique_ptr<FrameOutput> ServeDriver::Open(const ViewerOptions& options, OutputRun&) {
     if (options.serve.empty()) return nullptr;
     return std::make_unique<ServeOutput>(ServeSettingsOf(options), std::cerr);
+}
+
+std::unique_ptr<FleetOutput> ServeDriver::OpenFleet(const ViewerOptions& options, FleetOutputRun&) {
+    if (options.serve.empty()) return nullptr;
+    return std::make_unique<FleetServer>(ServeSettingsOf(options), std::cerr);
 }
 
 }  // namespace vz::heatmap

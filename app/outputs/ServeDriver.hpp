@@ -18,6 +18,9 @@ struct ServeDriver : NoChecks {
     static constexpr Opens kOpens = Opens::kAfterLive;
     static void AddOptions(CLI::App& app, ViewerOptions& options);
     static std::unique_ptr<FrameOutput> Open(const ViewerOptions& options, OutputRun& run);
+    // The fleet's page and routes.
+    static std::unique_ptr<FleetOutput> OpenFleet(const ViewerOptions& options,
+                                                  FleetOutputRun& run);
 };
 
 // --serve's address and pictures (for the fleet's server too); throws std::invalid_argument for

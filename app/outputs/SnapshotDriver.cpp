@@ -13,6 +13,7 @@
 #include "cli/CommandLine.hpp"
 #include "cli/FileOption.hpp"
 #include "cli/Numbers.hpp"
+#include "fleet/FleetSnapshots.hpp"
 #include "util/TempBeside.hpp"
 #include "util/UsageError.hpp"
 #include "viewer/picture/FramePattern.hpp"
@@ -76,6 +77,13 @@ std::unique_ptr<FrameOutput> SnapshotDriver::Open(const ViewerOptions& options, 
     }
     if (options.snapshot.empty()) return nullptr;
     return std::make_unique<SnapshotDrawer>(options.snapshot, pictures);
+}
+
+std::unique_ptr<FleetOutput> SnapshotDriver::OpenFleet(const ViewerOptions& options,
+                                                       FleetOutputRun&) {
+    if (options.snapshot.empty()) return nullptr;
+    return std::make_unique<FleetSnapshots>(options.snapshot, options.snapshotEvery,
+                                            PictureSettingsOf(options));
 }
 
 }  // namespace vz::heatmap

@@ -22,6 +22,9 @@ struct SnapshotDriver {
     // read-only.
     static void Check(const ViewerOptions& options);
     static std::unique_ptr<FrameOutput> Open(const ViewerOptions& options, OutputRun& run);
+    // Each sensor's pictures, the pattern's %s its name.
+    static std::unique_ptr<FleetOutput> OpenFleet(const ViewerOptions& options,
+                                                  FleetOutputRun& run);
 };
 
 }  // namespace vz::heatmap

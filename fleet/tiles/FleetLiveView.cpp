@@ -22,6 +22,16 @@ int KeyInput() {
     return isatty(STDIN_FILENO) == 1 ? STDIN_FILENO : -1;
 }
 
+class ViewOutput : public FleetOutput {
+public:
+    explicit ViewOutput(FleetLiveView& view) : view_(view) {}
+    void Show(const Fleet& fleet, const FleetSensor& sensor) override { view_.Show(fleet, sensor); }
+    void Tick(const Fleet& fleet, SteadyTime now) override { view_.Tick(fleet, now); }
+
+private:
+    FleetLiveView& view_;
+};
+
 }  // namespace
 
 FleetLiveView::FleetLiveView(const LiveSettings& settings)
@@ -37,6 +47,10 @@ FleetLiveView::FleetLiveView(const LiveSettings& settings)
 FleetLiveView::~FleetLiveView() {
     session_.Restore();
     signals_.Resend();
+}
+
+std::unique_ptr<FleetOutput> FleetLiveView::MakeOutput() {
+    return std::make_unique<ViewOutput>(*this);
 }
 
 size_t FleetLiveView::SelectedIndex(const Fleet& fleet) const {

@@ -25,6 +25,9 @@ public:
 
     // Takes the keys typed; false ends the run.
     bool KeepGoing(const Fleet& fleet);
+    // An output that hands this view what it is given, for a list of outputs that owns its
+    // entries while the view is owned where the terminal is given back.
+    std::unique_ptr<FleetOutput> MakeOutput();
     void Show(const Fleet& fleet, const FleetSensor& sensor) override;
     void Tick(const Fleet& fleet, SteadyTime now) override;
 

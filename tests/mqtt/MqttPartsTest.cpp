@@ -154,6 +154,23 @@ TEST(FramePayload, ATurnedFrameKeepsItsRowsAndColumns) {
     }
 }
 
+// The fleet shows each frame's number, time and people as its publisher sent them.
+TEST(FramePayload, TheNumberTimeAndPeopleComeAsSent) {
+    Frame frame = FrameOf(Ramp(20), 4711);
+    frame.time = std::chrono::system_clock::time_point(std::chrono::milliseconds(1799000000250));
+    frame.detection = Detection{2, true, {{3.5f, 7.25f, 33.5f}, {10, 20, 31}}};
+    const PayloadFrame read = PayloadFrameOf(FrameJson(frame));
+    EXPECT_EQ(read.number, 4711u);
+    EXPECT_EQ(read.time, std::optional<std::string>("2027-01-03T18:13:20.250Z"));
+    ASSERT_TRUE(read.detection);
+    EXPECT_EQ(read.detection->people, 2u);
+    EXPECT_TRUE(read.detection->occupied);
+    ASSERT_EQ(read.detection->persons.size(), 2u);
+    EXPECT_EQ(read.detection->persons[0].col, 7.25f);
+    EXPECT_EQ(read.detection->persons[1].peak, 31.0f);
+    EXPECT_FALSE(PayloadFrameOf(FrameJson(FrameOf(Ramp(20)))).detection);
+}
+
 TEST(FramePayload, WhatIsNoFrameIsRefused) {
     const std::string good = FrameJson(FrameOf(Ramp(20)));
     auto replaced = [&good](const std::string& from, const std::string& to) {
@@ -180,6 +197,12 @@ TEST(FramePayload, WhatIsNoFrameIsRefused) {
         replaced("\"rows\":24,\"cols\":32", "\"rows\":48,\"cols\":16"),
         replaced("\"rows\":24,\"cols\":32", "\"rows\":-24,\"cols\":-32"),
         good.substr(0, good.size() - 1),
+        good + "{}",
+        replaced("\"readings\":[20,", "\"readings\":[[20],"),
+        replaced("\"readings\":[20,", "\"readings\":[{},"),
+        replaced("\"readings\":[", "\"readings\":{},\"x\":["),
+        std::string(100000, '[') + std::string(100000, ']'),
+        "{\"a\":" + std::string(100000, '[') + std::string(100000, ']') + "}",
     };
     EXPECT_EQ(PayloadFrameOf(good).readings.size(), 768u);
     for (const std::string& payload : bad) {
