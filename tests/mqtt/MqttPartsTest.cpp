@@ -10,15 +10,15 @@
 #include <thread>
 
 #include "mqtt/BrokerStatus.hpp"
-#include "mqtt/BrokerUrl.hpp"
 #include "mqtt/Discovery.hpp"
 #include "mqtt/FramePayload.hpp"
-#include "mqtt/IncomingCheck.hpp"
 #include "mqtt/IntakeCap.hpp"
 #include "mqtt/PrefixTopics.hpp"
 #include "mqtt/StateJson.hpp"
 #include "mqtt/SubscribedReplies.hpp"
 #include "mqtt/TopicPrefix.hpp"
+#include "mqtt/link/BrokerUrl.hpp"
+#include "mqtt/link/IncomingCheck.hpp"
 #include "tests/support/FakeBroker.hpp"
 #include "tests/support/FrameOf.hpp"
 #include "tests/support/Mosquitto.hpp"
