@@ -663,13 +663,29 @@ TEST_F(CredentialBrokers, ATlsRefusalAfterAFirstSuccessIsRetried) {
     const std::string connected = ConnectedLine(tls, "localhost");
     ASSERT_TRUE(WaitFor([&] { return heatmap.Err() == connected; }, 10s))
         << LastLines(heatmap.Err());
+    // heatmap is held while the broker comes back, so that its retry 1 s after the loss finds
+    // the new broker however long that takes on a loaded machine.
+    heatmap.Signal(SIGSTOP);
     tls.Stop();
     tls.Reconfigure(Mosquitto::Access::TLS_CLIENT_CERTIFICATE);
-    ASSERT_TRUE(tls.Start());
+    const bool started = tls.Start();
+    heatmap.Signal(SIGCONT);
+    ASSERT_TRUE(started);
     const std::string broker = "heatmap: broker localhost:" + std::to_string(tls.port()) + ": ";
-    const std::string told = connected + broker + "the broker closed the connection; retrying\n" +
-                             broker + "TLS: tlsv13 alert certificate required; retrying\n";
-    EXPECT_TRUE(WaitFor([&] { return heatmap.Err() == told; }, 10s)) << LastLines(heatmap.Err());
+    const std::string refused = broker + "TLS: tlsv13 alert certificate required; retrying\n";
+    // The loss is told as the kernel saw it: a close, or a reset when the broker ended with a
+    // frame of ours still unread.
+    std::string told;
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            for (const char* loss : {"the broker closed the connection", "connection reset by peer"}) {
+                told = connected + broker + loss + "; retrying\n" + refused;
+                if (heatmap.Err() == told) return true;
+            }
+            return false;
+        },
+        10s))
+        << LastLines(heatmap.Err());
     // The retries 1 and 2 s later are refused too, and say nothing more.
     std::this_thread::sleep_for(4s);
     EXPECT_FALSE(heatmap.WaitForExit(0ms));
