@@ -100,8 +100,8 @@ std::string TopicPrefixOf(const ViewerOptions& options) {
 void PublishDriver::AddOptions(CLI::App& app, ViewerOptions& options) {
     CLI::Option* broker = AddPublishUrl(app, options);
     AddPrefix(app, "--topic", options.topic,
-              "the topics' prefix (default tavrel/HOST/DEVICE); each level of [A-Za-z0-9_-], "
-              "anything else becomes _")
+              "the topics' prefix (default tavrel/HOST/SERIAL, the USB serial number, or else "
+              "tavrel/HOST/DEVICE); each level of [A-Za-z0-9_-], any other character becomes _")
         ->needs(broker);
     AddWholeNumber(app, "--publish-image-every", options.publishImageEvery, 0,
                    std::numeric_limits<uint32_t>::max(),

@@ -158,6 +158,9 @@ TEST(MqttPublish, FramesInOrderAsSentThenStateImageAndAvailabilityRetained) {
     ChildProcess heatmap(
         Heatmap(pty.slavePath(), broker,
                 {"--topic", "t/one", "--frames", "5", "--publish-image-every", "3600"}));
+    // Nothing waits on the broker: a frame drawn before the connection would not go out.
+    ASSERT_TRUE(WaitFor([&] { return heatmap.Err() == ConnectedLine(broker); }, 10s))
+        << LastLines(heatmap.Err());
     for (int frame = 0; frame < 5; ++frame) {
         ASSERT_EQ(pty.Receive(), "@") << "frame " << frame << ": " << LastLines(heatmap.Err());
         pty.Send(DigitsReply(frame));
@@ -269,7 +272,7 @@ TEST(MqttPublish, EntitiesThisRunDoesNotHaveAreRemoved) {
                                 "homeassistant/sensor/t_left/people/config"};
     for (const std::string& topic : left)
         ASSERT_TRUE(testing_support::PublishWithClient(broker, topic, "{\"name\":\"x\"}", true));
-    PtySensor sensor;
+    PtySensor sensor(KnownReply, 300ms);  // the run outlasts its connection's start
     ChildProcess heatmap(
         Heatmap(sensor.path(), broker, {"--topic", "t/left", "--ha-discovery", "--frames", "3"}));
     ASSERT_EQ(heatmap.ExitCode(20s), 0) << LastLines(heatmap.Err());
