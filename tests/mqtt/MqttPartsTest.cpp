@@ -2,6 +2,7 @@
 // and its subscribing source against a real mosquitto.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -9,15 +10,15 @@
 #include <thread>
 
 #include "mqtt/BrokerStatus.hpp"
-#include "mqtt/BrokerUrl.hpp"
 #include "mqtt/Discovery.hpp"
 #include "mqtt/FramePayload.hpp"
-#include "mqtt/IncomingCheck.hpp"
 #include "mqtt/IntakeCap.hpp"
 #include "mqtt/PrefixTopics.hpp"
 #include "mqtt/StateJson.hpp"
 #include "mqtt/SubscribedReplies.hpp"
 #include "mqtt/TopicPrefix.hpp"
+#include "mqtt/link/BrokerUrl.hpp"
+#include "mqtt/link/IncomingCheck.hpp"
 #include "tests/support/FakeBroker.hpp"
 #include "tests/support/FrameOf.hpp"
 #include "tests/support/Mosquitto.hpp"
@@ -553,11 +554,20 @@ TEST(SubscribedReplies, AFloodIsCutToTheCapAndTheRestCounted) {
                             std::to_string(broker.port()) + " -t t/flood/frame -l < " +
                             (dir / "flood")});
     ASSERT_EQ(flood.ExitCode(30s), 0) << LastLines(flood.Err());
-    std::this_thread::sleep_for(200ms);
-    ASSERT_TRUE(PublishWithClient(broker, "t/flood/frame", FrameJson(FrameOf(Ramp(30)))));
+    // The last frame, again every 300 ms until it is drawn: one that comes while what the
+    // flood left on its way still fills the cap is dropped as any other.
+    std::atomic<bool> drawn{false};
+    std::thread last([&] {
+        while (!drawn) {
+            std::this_thread::sleep_for(300ms);
+            PublishWithClient(broker, "t/flood/frame", FrameJson(FrameOf(Ramp(30))));
+        }
+    });
     const KeptFrames kept = DrawnUntil(replies, 30);
+    drawn = true;
+    last.join();
     const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
-    ASSERT_TRUE(kept.SawLast());
+    ASSERT_TRUE(kept.SawLast()) << status.Text();
     EXPECT_LE(kept.frames.size(), 20 * seconds + 3) << "in " << seconds << " s";
     const std::string text = status.Text();
     const size_t at = text.find("dropped ");
