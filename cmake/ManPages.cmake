@@ -6,7 +6,7 @@ set(TAVREL_MAN_PROGRAMS heatmap heatmap-demo heatmap-sim tavrel-ports)
 find_program(TAVREL_HELP2MAN help2man)
 if(NOT TAVREL_HELP2MAN OR "help2man" IN_LIST TAVREL_TEST_PACKAGES_MISSING)
   message(STATUS "help2man not found: no man pages, and the package test is left out (install "
-                 "it with `apt-get install help2man`, as root or with sudo)")
+                 "it with `apt-get install help2man`)")
   set(TAVREL_MAN_PAGES OFF)
   return()
 endif()

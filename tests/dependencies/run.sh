@@ -13,11 +13,11 @@ if PKG_CONFIG_LIBDIR=$work/none cmake -S "$source" -B "$work/build" \
     exit 1
 fi
 # shellcheck disable=SC2016 # the backticks are part of the messages
-expected='CLI11 not found: install it with `sudo apt-get install libcli11-dev`
-tinfo not found: install it with `sudo apt-get install libncurses-dev`
-libmicrohttpd not found: install it with `sudo apt-get install libmicrohttpd-dev`
-libmosquitto not found: install it with `sudo apt-get install libmosquitto-dev`
-Install them all with `sudo apt-get install libcli11-dev libncurses-dev libmicrohttpd-dev libmosquitto-dev`'
+expected='CLI11 not found: install it with `apt-get install libcli11-dev`
+tinfo not found: install it with `apt-get install libncurses-dev`
+libmicrohttpd not found: install it with `apt-get install libmicrohttpd-dev`
+libmosquitto not found: install it with `apt-get install libmosquitto-dev`
+Install them all with `apt-get install libcli11-dev libncurses-dev libmicrohttpd-dev libmosquitto-dev`'
 found=$(grep 'not found: \|^Install them all' "$work/out" || true)
 if [ "$found" != "$expected" ] || grep -q 'Could not find\|package configuration file' "$work/out"; then
     echo "dependencies: CMake said:" >&2

@@ -90,11 +90,15 @@ struct StoppedPty : RawPty {
     UniqueFd held;
 };
 
-// True once process pid has path open.
-bool HoldsOpen(pid_t pid, const std::string& path) {
-    const std::string folder = "/proc/" + std::to_string(pid) + "/fd";
+// True once process pid runs program and has path open itself. Before its exec the forked
+// child holds the test's own descriptors (close-on-exec ones too), and a signal sent then
+// reaches the test's copy instead, where SIGINT may still be ignored (a shell's background job).
+bool RunsAndHoldsOpen(pid_t pid, const std::string& program, const std::string& path) {
+    const std::string folder = "/proc/" + std::to_string(pid);
     std::error_code error;
-    for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
+    const auto running = std::filesystem::read_symlink(folder + "/exe", error);
+    if (error || !std::filesystem::equivalent(running, program, error)) return false;
+    for (const auto& entry : std::filesystem::directory_iterator(folder + "/fd", error)) {
         if (std::filesystem::read_symlink(entry.path(), error) == path) return true;
     }
     return false;
@@ -119,12 +123,14 @@ TEST(HeatmapLine, ARequestTheDeviceDoesNotTakeEndsTheRun) {
         std::vector<std::string> argv = {HEATMAP_PATH, "-d", pty.slavePath()};
         argv.insert(argv.end(), c.options.begin(), c.options.end());
         ChildProcess heatmap(argv, testing_support::InterruptibleChild);
-        ASSERT_TRUE(WaitFor([&] { return HoldsOpen(heatmap.pid(), pty.slavePath()); }, 5s));
+        ASSERT_TRUE(WaitFor(
+            [&] { return RunsAndHoldsOpen(heatmap.pid(), HEATMAP_PATH, pty.slavePath()); }, 5s));
         if (c.signal != 0) heatmap.Signal(c.signal);
         const std::optional<int> status = heatmap.WaitForExit(c.signal != 0 ? 2s : 10s);
-        ASSERT_TRUE(status) << "still in the request";
+        ASSERT_TRUE(status) << "still in the request: " << LastLines(heatmap.Err());
         if (c.signal != 0) {
-            EXPECT_TRUE(WIFSIGNALED(*status) && WTERMSIG(*status) == c.signal) << *status;
+            EXPECT_TRUE(WIFSIGNALED(*status) && WTERMSIG(*status) == c.signal)
+                << *status << ": " << LastLines(heatmap.Err());
             continue;
         }
         EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 1) << *status;

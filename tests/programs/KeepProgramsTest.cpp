@@ -377,6 +377,7 @@ TEST(KeepPrograms, APictureThatCannotBeMadeIsRefusedBeforeTheDeviceIsOpened) {
          "No such file or directory"},
         {{"--snapshot", dir / "ro/last.png"}, dir / "ro/last.png", "Read-only file system"},
     };
+    std::string notMade;  // why the read-only mount could not be made here
     for (const Case& c : cases) {
         Pty pty;
         pty.Preset(termios2{});
@@ -386,7 +387,7 @@ TEST(KeepPrograms, APictureThatCannotBeMadeIsRefusedBeforeTheDeviceIsOpened) {
             // A folder of a read-only mount, in a mount namespace of the run's own (a mode
             // 0555 folder would do without root, but root may write there).
             if (geteuid() != 0) {
-                std::cout << "not root: no read-only mount made for " << c.picture << "\n";
+                notMade = "not root";
                 continue;
             }
             argv.insert(argv.begin(),
@@ -394,8 +395,10 @@ TEST(KeepPrograms, APictureThatCannotBeMadeIsRefusedBeforeTheDeviceIsOpened) {
                          "mount -t tmpfs -o ro tmpfs \"$0\" && exec \"$@\"", dir / "ro"});
         }
         const Ran refused = RunProgram(argv);
-        if (c.reason == "Read-only file system" && refused.err.find("mount") != std::string::npos) {
-            std::cout << "no read-only mount made here: " << LastLines(refused.err);
+        // unshare or mount refusing, in their own words, whatever the words (in a chroot:
+        // "cannot change root filesystem propagation").
+        if (refused.err.rfind("unshare: ", 0) == 0 || refused.err.rfind("mount: ", 0) == 0) {
+            notMade = LastLines(refused.err, 2);
             continue;
         }
         EXPECT_EQ(refused.status, 2) << c.picture;
@@ -403,6 +406,7 @@ TEST(KeepPrograms, APictureThatCannotBeMadeIsRefusedBeforeTheDeviceIsOpened) {
                                                     ": " + c.reason + "\n"));
         EXPECT_EQ(pty.Receive(300), "") << c.picture << ": the device was asked";
     }
+    if (!notMade.empty()) GTEST_SKIP() << "no read-only mount for the last case: " << notMade;
 }
 
 TEST(KeepPrograms, NumbersOnStandardOutputReplaceTheDrawing) {

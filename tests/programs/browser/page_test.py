@@ -27,7 +27,8 @@ from checks import SKIPPED, check, failures, free_port  # noqa: E402
 from devtools import Browser, BrowserUnavailable  # noqa: E402
 from png import Picture  # noqa: E402
 
-VALUES = ["10.00", "22.50", "27.25", "31.00", "35.75", "40.00"]  # one of every band
+# One of every band; their mean, 27.751666…, is shown to two decimals.
+VALUES = ["10.00", "22.51", "27.25", "31.00", "35.75", "40.00"]
 ROWS, COLS = 24, 32
 WIDTH, HEIGHT = 1000, 640
 
@@ -129,11 +130,17 @@ def shown_text(tab, element):
     return tab.evaluate(f"document.getElementById('{element}').textContent")
 
 
+def two_decimals(value):
+    """A reading as the page and the status line show it: two decimals at most."""
+    return f"{value:.2f}".rstrip("0").rstrip(".")
+
+
 def check_figures(tab, frame, what):
-    """The figures beside the picture are the frame's, as the server sent them."""
+    """The figures beside the picture are the frame's, as the server sent them, to two decimals
+    at most."""
     for name in ("min", "max", "mean"):
         text = shown_text(tab, name)
-        check(float32(text) == float32(frame[name]), f"{what}: {name} shown {text}, "
+        check(text == two_decimals(frame[name]), f"{what}: {name} shown {text}, "
               f"frame has {frame[name]}")
     cells = frame["readings"]
     first_max = cells.index(max(v for v in cells if v is not None))
