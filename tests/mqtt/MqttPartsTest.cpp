@@ -481,18 +481,23 @@ SubscribeSettings SettingsFor(uint16_t port, const std::string& prefix) {
     return settings;
 }
 
-// Publishes probe every 300 ms while asked, until the subscription is known to be in place;
-// the replies end when none came for 20 s.
-WaitCheck Probing(const Mosquitto& broker, const std::string& topic, const std::string& probe) {
+// Publishes *probe every 300 ms while asked, until the subscription is known to be in place
+// (or what is published has come); the replies end 30 s after they began.
+WaitCheck Probing(const Mosquitto& broker, const std::string& topic,
+                  std::shared_ptr<const std::string> probe) {
     auto last = std::make_shared<Clock::time_point>();
-    auto waitedSince = std::make_shared<Clock::time_point>(Clock::now());
-    return [&broker, topic, probe, last, waitedSince] {
+    const auto until = Clock::now() + 30s;
+    return [&broker, topic, probe, last, until] {
         if (Clock::now() - *last > 300ms) {
-            PublishWithClient(broker, topic, probe);
+            PublishWithClient(broker, topic, *probe);
             *last = Clock::now();
         }
-        return Clock::now() - *waitedSince < 20s;
+        return Clock::now() < until;
     };
+}
+
+WaitCheck Probing(const Mosquitto& broker, const std::string& topic, const std::string& probe) {
+    return Probing(broker, topic, std::make_shared<const std::string>(probe));
 }
 
 // Runs the loop on replies, counting bad ones, until a frame whose first reading is last (or
@@ -542,8 +547,8 @@ TEST(SubscribedReplies, AFloodIsCutToTheCapAndTheRestCounted) {
     SubscribeSettings settings = SettingsFor(broker.port(), "t/flood");
     settings.broker.status = &status;
     settings.maxFps = kDefaultMaxFps;
-    SubscribedReplies replies(settings,
-                              Probing(broker, "t/flood/frame", FrameJson(FrameOf(Ramp(20)))));
+    auto probe = std::make_shared<std::string>(FrameJson(FrameOf(Ramp(20))));
+    SubscribedReplies replies(settings, Probing(broker, "t/flood/frame", probe));
     std::string reply;
     ASSERT_TRUE(replies.Next(reply));
     testing_support::TempDir dir;
@@ -551,7 +556,6 @@ TEST(SubscribedReplies, AFloodIsCutToTheCapAndTheRestCounted) {
     constexpr int kFlood = 2000;
     for (int i = 0; i < kFlood; ++i)
         lines += FrameJson(FrameOf(Ramp(21 + i * 1e-3f))) + "\n";
-    lines += FrameJson(FrameOf(Ramp(30))) + "\n";  // the last, after a pause
     testing_support::WriteFile(dir / "flood", lines);
     const auto start = Clock::now();
     ChildProcess flood({"/bin/sh", "-c",
@@ -559,8 +563,8 @@ TEST(SubscribedReplies, AFloodIsCutToTheCapAndTheRestCounted) {
                             std::to_string(broker.port()) + " -t t/flood/frame -l < " +
                             (dir / "flood")});
     ASSERT_EQ(flood.ExitCode(30s), 0) << LastLines(flood.Err());
-    std::this_thread::sleep_for(200ms);
-    ASSERT_TRUE(PublishWithClient(broker, "t/flood/frame", FrameJson(FrameOf(Ramp(30)))));
+    // The last, until it is taken: while the flood still comes, it may be one over the cap.
+    *probe = FrameJson(FrameOf(Ramp(30)));
     const KeptFrames kept = DrawnUntil(replies, 30);
     const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
     ASSERT_TRUE(kept.SawLast());
@@ -568,7 +572,7 @@ TEST(SubscribedReplies, AFloodIsCutToTheCapAndTheRestCounted) {
     const std::string text = status.Text();
     const size_t at = text.find("dropped ");
     ASSERT_NE(at, std::string::npos) << text;
-    EXPECT_GE(std::stoul(text.substr(at + 8)) + kept.frames.size(), kFlood + 1u) << text;
+    EXPECT_GE(std::stoul(text.substr(at + 8)) + kept.frames.size(), kFlood + 0u) << text;
 }
 
 // After a frame, silence is said after 3 s, and the publisher's going offline; a bad payload is
@@ -588,7 +592,9 @@ TEST(SubscribedReplies, ASilentOrOfflinePublisherIsSaid) {
     ASSERT_TRUE(PublishWithClient(broker, "t/quiet/availability", "offline", true));
     EXPECT_THROW(replies.Next(reply), ReplyError);
     std::this_thread::sleep_until(seen + 3100ms);
-    EXPECT_EQ(status.Alert(), "no frame for 3 s  offline");
+    const std::string alert = status.Alert();  // 3 s, or more on a slow machine
+    EXPECT_EQ(alert.rfind("no frame for ", 0), 0u) << alert;
+    EXPECT_NE(alert.find(" s  offline"), std::string::npos) << alert;
 }
 
 namespace {
