@@ -174,7 +174,15 @@ TEST(HeatmapSim, TheTruthFileIsLockedKeepsItsModeAndMustBeWritable) {
     testing_support::WriteFile(truth, "kept\n");
     ASSERT_EQ(chmod(truth.c_str(), root ? 0644 : 0444), 0);
     ASSERT_EQ(chmod(dir.path().c_str(), 0777), 0);
-    ChildProcess unwritable({HEATMAP_SIM_PATH, "--people", "1", "--truth", truth},
+    // nobody may not reach the build tree (a clone in root's home, mode 0700): a copy of the
+    // program where nobody may.
+    std::string program = HEATMAP_SIM_PATH;
+    if (root) {
+        program = dir.path() + "/heatmap-sim";
+        std::filesystem::copy_file(HEATMAP_SIM_PATH, program);
+        ASSERT_EQ(chmod(program.c_str(), 0755), 0);
+    }
+    ChildProcess unwritable({program, "--people", "1", "--truth", truth},
                             root ? AsNobody : std::function<void()>());
     EXPECT_EQ(unwritable.ExitCode(10s), 1);
     EXPECT_TRUE(PrintedExactly(unwritable.Err(), "heatmap-sim: cannot write the true counts to " +
