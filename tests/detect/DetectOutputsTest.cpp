@@ -6,6 +6,7 @@
 #include <regex>
 #include <sstream>
 
+#include "tests/support/FrameOf.hpp"
 #include "tests/support/Frames.hpp"
 #include "viewer/keep/CsvOutput.hpp"
 #include "viewer/keep/FrameJson.hpp"
@@ -19,11 +20,8 @@ using namespace std::chrono_literals;
 namespace {
 
 Frame KnownFrame(std::optional<Detection> detection) {
-    Frame frame;
-    frame.readings = ParseReply(testing_support::KnownReply());
-    frame.grid = Arrange(frame.readings, Flip::NONE, Rotation::R0);
-    frame.number = 3;
-    frame.time = std::chrono::system_clock::time_point(1798000000123ms);
+    Frame frame = testing_support::KnownFrame(0, 3);
+    frame.time = testing_support::kTimeWithMilliseconds;
     frame.detection = std::move(detection);
     return frame;
 }

@@ -19,6 +19,7 @@
 #include "mqtt/SubscribedReplies.hpp"
 #include "mqtt/TopicPrefix.hpp"
 #include "tests/support/FakeBroker.hpp"
+#include "tests/support/FrameOf.hpp"
 #include "tests/support/Mosquitto.hpp"
 #include "tests/support/Printed.hpp"
 #include "viewer/frame/FrameStats.hpp"
@@ -34,17 +35,10 @@ using testing_support::ChildProcess;
 using testing_support::Mosquitto;
 using testing_support::PublishWithClient;
 using Clock = std::chrono::steady_clock;
+using testing_support::FrameOf;
 using testing_support::LastLines;
 
 namespace {
-
-Frame FrameOf(const std::vector<float>& readings, uint64_t number = 1) {
-    Frame frame;
-    frame.readings = readings;
-    frame.grid = Arrange(readings, Flip::NONE, Rotation::R0);
-    frame.number = number;
-    return frame;
-}
 
 std::vector<float> Ramp(float start) {
     std::vector<float> readings(768);

@@ -16,9 +16,9 @@
 #include <iostream>
 
 #include "tests/support/ChildProcess.hpp"
-#include "tests/support/FakeSysfs.hpp"
 #include "tests/support/Printed.hpp"
 #include "tests/support/TempDir.hpp"
+#include "tests/support/serial/FakeSysfs.hpp"
 
 using namespace vz::heatmap;
 

@@ -7,10 +7,10 @@
 
 #include <Tavrel/SerialPort.hpp>
 #include "tests/support/ChildProcess.hpp"
-#include "tests/support/FakeSysfs.hpp"
 #include "tests/support/Printed.hpp"
 #include "tests/support/Pty.hpp"
 #include "tests/support/Sandbox.hpp"
+#include "tests/support/serial/FakeSysfs.hpp"
 
 using namespace vz::heatmap;
 

@@ -21,7 +21,6 @@
 #include <thread>
 
 #include "tests/support/ChildProcess.hpp"
-#include "tests/support/FakeSysfs.hpp"
 #include "tests/support/Frames.hpp"
 #include "tests/support/Printed.hpp"
 #include "tests/support/ProcessUsage.hpp"
@@ -29,6 +28,7 @@
 #include "tests/support/Sandbox.hpp"
 #include "tests/support/TempDir.hpp"
 #include "tests/support/Wait.hpp"
+#include "tests/support/serial/FakeSysfs.hpp"
 
 using namespace vz::heatmap;
 

@@ -83,7 +83,8 @@ TEST(MqttBrokerFaults, NothingWaitsOnTheBrokerAndEachFaultIsNamed) {
     for (const Case& c : cases) {
         FakeBroker broker(c.behaviour);
         ASSERT_NE(broker.port(), 0);
-        ChildProcess demo(Demo(broker));
+        // SIGINT as at a terminal, even where the tests run as a shell's background job.
+        ChildProcess demo(Demo(broker), testing_support::InterruptibleChild);
         // Two frames drawn well before a 5 s wait for the broker could have ended.
         EXPECT_TRUE(WaitFor([&] { return Count(demo.Out(), "\n") >= 48; }, 3s)) << c.how;
         EXPECT_TRUE(WaitFor([&] { return demo.Err() == Line(broker, c.reason); }, 10s))

@@ -11,9 +11,9 @@
 #include <string>
 
 #include <Tavrel/SerialPort.hpp>
-#include "tests/support/Expect.hpp"
-#include "tests/support/IoctlRecorder.hpp"
 #include "tests/support/Pty.hpp"
+#include "tests/support/serial/Expect.hpp"
+#include "tests/support/serial/IoctlRecorder.hpp"
 
 using namespace vz::heatmap;
 

@@ -3,8 +3,8 @@
 #include <functional>
 
 #include <Tavrel/SerialPort.hpp>
-#include "tests/support/IoctlRecorder.hpp"
 #include "tests/support/Pty.hpp"
+#include "tests/support/serial/IoctlRecorder.hpp"
 
 using namespace vz::heatmap;
 

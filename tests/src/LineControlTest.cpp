@@ -9,11 +9,11 @@
 #include <thread>
 
 #include <Tavrel/SerialPort.hpp>
-#include "tests/support/Expect.hpp"
-#include "tests/support/IoctlRecorder.hpp"
 #include "tests/support/Pty.hpp"
-#include "tests/support/SignalStorm.hpp"
 #include "tests/support/Wait.hpp"
+#include "tests/support/serial/Expect.hpp"
+#include "tests/support/serial/IoctlRecorder.hpp"
+#include "tests/support/serial/SignalStorm.hpp"
 
 using namespace vz::heatmap;
 

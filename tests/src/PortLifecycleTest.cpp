@@ -8,8 +8,8 @@
 #include <sstream>
 
 #include <Tavrel/SerialPort.hpp>
-#include "tests/support/Expect.hpp"
 #include "tests/support/Pty.hpp"
+#include "tests/support/serial/Expect.hpp"
 
 using namespace vz::heatmap;
 

@@ -5,7 +5,7 @@
 
 #include <filesystem>
 
-#include "tests/support/FakeSysfs.hpp"
+#include "tests/support/serial/FakeSysfs.hpp"
 
 using testing_support::FakeSysfs;
 using vz::Tavrel::ListPorts;

@@ -10,7 +10,7 @@
 
 #include <Tavrel/SerialPort.hpp>
 #include "tests/support/Pty.hpp"
-#include "tests/support/SignalStorm.hpp"
+#include "tests/support/serial/SignalStorm.hpp"
 
 using namespace vz::heatmap;
 

@@ -7,9 +7,9 @@
 #include <thread>
 
 #include <Tavrel/SerialPort.hpp>
-#include "tests/support/Expect.hpp"
 #include "tests/support/Pty.hpp"
 #include "tests/support/Wait.hpp"
+#include "tests/support/serial/Expect.hpp"
 
 using namespace vz::heatmap;
 

@@ -23,6 +23,10 @@ struct DecodedPng {
         const uint8_t* pixel = &rgb.at((static_cast<size_t>(y) * width + x) * 3);
         return Rgb{pixel[0], pixel[1], pixel[2]};
     }
+    // The colour of cell (r, c) of a picture at the default scale, 20 pixels a cell.
+    Rgb CellAt(size_t r, size_t c) const {
+        return At(static_cast<uint32_t>(c * 20 + 10), static_cast<uint32_t>(r * 20 + 10));
+    }
 };
 
 inline DecodedPng DecodePng(const std::string& bytes) {

@@ -15,4 +15,15 @@ inline std::vector<std::string> Lines(const std::string& text) {
     return lines;
 }
 
+// The comma-separated fields of line; a comma at its end leaves an empty last one.
+inline std::vector<std::string> Fields(const std::string& line) {
+    std::vector<std::string> fields;
+    std::string field;
+    std::istringstream in(line);
+    while (std::getline(in, field, ','))
+        fields.push_back(field);
+    if (!line.empty() && line.back() == ',') fields.push_back("");
+    return fields;
+}
+
 }  // namespace testing_support

@@ -10,6 +10,7 @@
 #include <chrono>
 
 #include "tests/support/FilesLimited.hpp"
+#include "tests/support/FrameOf.hpp"
 #include "tests/support/Frames.hpp"
 #include "tests/support/Records.hpp"
 #include "tests/support/TempDir.hpp"
@@ -23,6 +24,7 @@
 using namespace vz::heatmap;
 
 using namespace std::chrono_literals;
+using testing_support::kSomeTime;
 using testing_support::ReadFile;
 using testing_support::ReadRecords;
 using testing_support::TempDir;
@@ -30,9 +32,6 @@ using testing_support::WithFilesLimitedTo;
 using testing_support::WriteFile;
 
 namespace {
-
-// 2026-12-22T05:14:03Z.
-const WallTime kSomeTime = std::chrono::system_clock::from_time_t(1797916443);
 
 const std::string kHeader = "tavrel-recording 1\n";
 const std::string kReply = "21|22|\n@";  // 8 bytes

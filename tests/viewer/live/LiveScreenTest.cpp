@@ -8,7 +8,7 @@
 
 #include <thread>
 
-#include "app/DisplayChoices.hpp"
+#include "tests/support/FrameOf.hpp"
 #include "tests/support/Frames.hpp"
 #include "tests/support/Pty.hpp"
 #include "tests/support/TurnedFrames.hpp"
@@ -70,10 +70,7 @@ std::string InPlace(const std::vector<std::string>& lines) {
 }
 
 Frame KnownFrame() {
-    Frame frame;
-    frame.readings = ParseReply(testing_support::KnownReply());
-    frame.grid = Arrange(frame.readings, Flip::NONE, Rotation::R0);
-    frame.number = 7;
+    Frame frame = testing_support::KnownFrame(0, 7);
     frame.skipped = 2;
     return frame;
 }
@@ -225,41 +222,6 @@ TEST(Terminfo, PaddingIsTakenOut) {
     EXPECT_EQ(WithoutPadding("\x1b[?1049h"), "\x1b[?1049h");
     EXPECT_EQ(WithoutPadding("\x1b[H\x1b[2J$<50>"), "\x1b[H\x1b[2J");
     EXPECT_EQ(WithoutPadding("a$<5*/>b$<"), "ab$<");
-}
-
-TEST(DisplayChoices, WordsAreReadExactly) {
-    EXPECT_EQ(ParseFlip("none"), Flip::NONE);
-    EXPECT_EQ(ParseFlip("h"), Flip::H);
-    EXPECT_EQ(ParseFlip("v"), Flip::V);
-    EXPECT_EQ(ParseFlip("hv"), Flip::HV);
-    EXPECT_EQ(ParseRotation("0"), Rotation::R0);
-    EXPECT_EQ(ParseRotation("90"), Rotation::R90);
-    EXPECT_EQ(ParseRotation("180"), Rotation::R180);
-    EXPECT_EQ(ParseRotation("270"), Rotation::R270);
-    EXPECT_EQ(ParseColourMode("auto"), ColourMode::AUTO);
-    EXPECT_EQ(ParseColourMode("always"), ColourMode::ALWAYS);
-    EXPECT_EQ(ParseColourMode("never"), ColourMode::NEVER);
-    for (const char* bad : {"", "H", "vh", " h", "x"})
-        EXPECT_FALSE(ParseFlip(bad)) << bad;
-    for (const char* bad : {"", "45", "360", "-90", "090", "90 "})
-        EXPECT_FALSE(ParseRotation(bad)) << bad;
-    for (const char* bad : {"", "yes", "Always", "color"})
-        EXPECT_FALSE(ParseColourMode(bad)) << bad;
-}
-
-TEST(DisplayChoices, RangeIsMinBelowMaxOrAuto) {
-    const auto range = ParseRange("-5.5:40");
-    ASSERT_TRUE(range);
-    EXPECT_FALSE(range->automatic);
-    EXPECT_EQ(range->range.min, -5.5f);
-    EXPECT_EQ(range->range.max, 40.0f);
-    const auto automatic = ParseRange("auto");
-    ASSERT_TRUE(automatic);
-    EXPECT_TRUE(automatic->automatic);
-    for (const char* bad : {"", "20", "37:20", "20:20", "20:20.00000001", "a:b", "20:", ":37",
-                            "20:37:40", "1e39:1e40", "nan:1", " 20:37", "Auto"}) {
-        EXPECT_FALSE(ParseRange(bad)) << bad;
-    }
 }
 
 namespace {

@@ -8,7 +8,8 @@
 #include <sstream>
 
 #include "app/SettingsOf.hpp"
-#include "app/outputs/ScrollDriver.hpp"
+#include "tests/support/ColourCodes.hpp"
+#include "tests/support/Environment.hpp"
 #include "tests/support/Frames.hpp"
 #include "tests/support/TurnedFrames.hpp"
 #include "viewer/live/StatusLine.hpp"
@@ -18,10 +19,11 @@
 #include "viewer/term/ShadeGlyphs.hpp"
 
 using namespace vz::heatmap;
+using testing_support::Environment;
+using testing_support::kEsc;
+using testing_support::TrueColour;
 
 namespace {
-
-const std::string kEsc = "\x1b[";
 
 Grid Row(std::vector<float> cells) {
     Grid grid;
@@ -37,48 +39,8 @@ std::string ColourRow(const Grid& grid, ColourDepth depth, Range range = Range{}
     return out;
 }
 
-std::string TrueColour(int r, int g, int b) {
-    return kEsc + "48;2;" + std::to_string(r) + ";" + std::to_string(g) + ";" + std::to_string(b) +
-           "m";
-}
-
 std::string Cube(int index) {
     return kEsc + "48;5;" + std::to_string(index) + "m";
-}
-
-// Sets an environment variable for one test, and puts it back after.
-class Environment {
-public:
-    Environment(const char* name, const char* value) : name_(name) {
-        if (const char* old = getenv(name)) old_ = old;
-        value ? setenv(name, value, 1) : unsetenv(name);
-    }
-    ~Environment() { old_ ? setenv(name_, old_->c_str(), 1) : unsetenv(name_); }
-
-private:
-    const char* name_;
-    std::optional<std::string> old_;
-};
-
-Frame FrameOf(const std::string& reply, Flip flip = Flip::NONE) {
-    Frame frame;
-    frame.readings = ParseReply(reply);
-    frame.grid = Arrange(frame.readings, flip, Rotation::R0);
-    frame.number = 1;
-    return frame;
-}
-
-std::string Scrolled(const ViewerOptions& options, const Frame& frame) {
-    std::ostringstream out;
-    BuildScrollDrawer(options, out)->Write(frame);
-    return out.str();
-}
-
-std::string ShortReply(size_t count) {
-    std::string reply;
-    for (size_t i = 0; i < count; ++i)
-        reply += "22.5|";
-    return reply + "\n@";
 }
 
 }  // namespace
@@ -214,54 +176,4 @@ TEST(ColourLegend, BarFromEndToEnd) {
         ++cells;
     }
     EXPECT_EQ(cells, 16u);
-}
-
-TEST(ScrollDrawers, DefaultIsTheSpecifiedDrawing) {
-    Environment colourTerm("COLORTERM", "truecolor");
-    ViewerOptions options;  // --color auto: no colour outside the live view
-    EXPECT_EQ(Scrolled(options, FrameOf(testing_support::KnownReply())),
-              testing_support::KnownDrawing());
-    options.range = Range{0, 50};  // the range is for colour only
-    std::ostringstream expected;
-    DrawFrame(ParseReply(ShortReply(767)), expected);
-    EXPECT_EQ(Scrolled(options, FrameOf(ShortReply(767))), expected.str());
-    EXPECT_NE(expected.str().back(), '\n') << "a short frame leaves its last row open";
-}
-
-TEST(ScrollDrawers, TurnedFramesAreFullLinesOfTheGrid) {
-    ViewerOptions options;
-    options.flip = Flip::H;
-    std::string mirrored;
-    for (const std::string& line : testing_support::MirroredLines(testing_support::KnownLines()))
-        mirrored += line + "\n";
-    EXPECT_EQ(Scrolled(options, FrameOf(testing_support::KnownReply(), Flip::H)), mirrored);
-
-    // A short reply: its missing cells blank in their place, then mirrored; every line full.
-    std::string expected;
-    for (size_t row = 0; row < 24; ++row) {
-        const size_t present = row < 23 ? 32 : 31;
-        expected += std::string(32 - present, ' ');
-        for (size_t i = 0; i < present; ++i)
-            expected += "\u2591";
-        expected += "\n";
-    }
-    EXPECT_EQ(Scrolled(options, FrameOf(ShortReply(767), Flip::H)), expected);
-}
-
-TEST(ScrollDrawers, ColourAlwaysColoursTheScrollingFrames) {
-    Environment colourTerm("COLORTERM", "truecolor");
-    ViewerOptions options;
-    options.colour = ColourMode::ALWAYS;
-    // The known frame's six values, each a different colour over 20 to 37.
-    const float values[] = {10, 22.5f, 27.25f, 31, 35.75f, 40};
-    std::string expected;
-    for (int r = 0; r < 24; ++r) {
-        for (int c = 0; c < 32; ++c) {
-            const float fraction = std::clamp((values[(r + c) % 6] - 20) / 17, 0.0f, 1.0f);
-            const Rgb rgb = PaletteColour(std::round(fraction * 63) / 63);
-            expected += TrueColour(rgb.r, rgb.g, rgb.b) + "  ";
-        }
-        expected += kEsc + "0m\n";
-    }
-    EXPECT_EQ(Scrolled(options, FrameOf(testing_support::KnownReply())), expected);
 }

@@ -1,4 +1,4 @@
-#include "tests/support/FakeSysfs.hpp"
+#include "tests/support/serial/FakeSysfs.hpp"
 
 #include <stdlib.h>
 

@@ -1,4 +1,4 @@
-#include "tests/support/IoctlRecorder.hpp"
+#include "tests/support/serial/IoctlRecorder.hpp"
 
 #include <asm/ioctls.h>
 #include <linux/serial.h>
