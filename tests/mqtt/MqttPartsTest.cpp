@@ -2,6 +2,7 @@
 // and its subscribing source against a real mosquitto.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -9,15 +10,15 @@
 #include <thread>
 
 #include "mqtt/BrokerStatus.hpp"
-#include "mqtt/BrokerUrl.hpp"
 #include "mqtt/Discovery.hpp"
 #include "mqtt/FramePayload.hpp"
-#include "mqtt/IncomingCheck.hpp"
 #include "mqtt/IntakeCap.hpp"
 #include "mqtt/PrefixTopics.hpp"
 #include "mqtt/StateJson.hpp"
 #include "mqtt/SubscribedReplies.hpp"
 #include "mqtt/TopicPrefix.hpp"
+#include "mqtt/link/BrokerUrl.hpp"
+#include "mqtt/link/IncomingCheck.hpp"
 #include "tests/support/FakeBroker.hpp"
 #include "tests/support/FrameOf.hpp"
 #include "tests/support/Mosquitto.hpp"
@@ -475,23 +476,18 @@ SubscribeSettings SettingsFor(uint16_t port, const std::string& prefix) {
     return settings;
 }
 
-// Publishes *probe every 300 ms while asked, until the subscription is known to be in place
-// (or what is published has come); the replies end 30 s after they began.
-WaitCheck Probing(const Mosquitto& broker, const std::string& topic,
-                  std::shared_ptr<const std::string> probe) {
+// Publishes probe every 300 ms while asked, until the subscription is known to be in place;
+// the replies end 30 s after they began.
+WaitCheck Probing(const Mosquitto& broker, const std::string& topic, const std::string& probe) {
     auto last = std::make_shared<Clock::time_point>();
     const auto until = Clock::now() + 30s;
     return [&broker, topic, probe, last, until] {
         if (Clock::now() - *last > 300ms) {
-            PublishWithClient(broker, topic, *probe);
+            PublishWithClient(broker, topic, probe);
             *last = Clock::now();
         }
         return Clock::now() < until;
     };
-}
-
-WaitCheck Probing(const Mosquitto& broker, const std::string& topic, const std::string& probe) {
-    return Probing(broker, topic, std::make_shared<const std::string>(probe));
 }
 
 // Runs the loop on replies, counting bad ones, until a frame whose first reading is last (or
@@ -541,8 +537,8 @@ TEST(SubscribedReplies, AFloodIsCutToTheCapAndTheRestCounted) {
     SubscribeSettings settings = SettingsFor(broker.port(), "t/flood");
     settings.broker.status = &status;
     settings.maxFps = kDefaultMaxFps;
-    auto probe = std::make_shared<std::string>(FrameJson(FrameOf(Ramp(20))));
-    SubscribedReplies replies(settings, Probing(broker, "t/flood/frame", probe));
+    SubscribedReplies replies(settings,
+                              Probing(broker, "t/flood/frame", FrameJson(FrameOf(Ramp(20)))));
     std::string reply;
     ASSERT_TRUE(replies.Next(reply));
     testing_support::TempDir dir;
@@ -557,11 +553,20 @@ TEST(SubscribedReplies, AFloodIsCutToTheCapAndTheRestCounted) {
                             std::to_string(broker.port()) + " -t t/flood/frame -l < " +
                             (dir / "flood")});
     ASSERT_EQ(flood.ExitCode(30s), 0) << LastLines(flood.Err());
-    // The last, until it is taken: while the flood still comes, it may be one over the cap.
-    *probe = FrameJson(FrameOf(Ramp(30)));
+    // The last frame, again every 300 ms until it is drawn: one that comes while what the
+    // flood left on its way still fills the cap is dropped as any other.
+    std::atomic<bool> drawn{false};
+    std::thread last([&] {
+        while (!drawn) {
+            std::this_thread::sleep_for(300ms);
+            PublishWithClient(broker, "t/flood/frame", FrameJson(FrameOf(Ramp(30))));
+        }
+    });
     const KeptFrames kept = DrawnUntil(replies, 30);
+    drawn = true;
+    last.join();
     const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
-    ASSERT_TRUE(kept.SawLast());
+    ASSERT_TRUE(kept.SawLast()) << status.Text();
     EXPECT_LE(kept.frames.size(), 20 * seconds + 3) << "in " << seconds << " s";
     const std::string text = status.Text();
     const size_t at = text.find("dropped ");
