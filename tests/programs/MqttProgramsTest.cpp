@@ -672,17 +672,20 @@ TEST_F(CredentialBrokers, ATlsRefusalAfterAFirstSuccessIsRetried) {
     heatmap.Signal(SIGCONT);
     ASSERT_TRUE(started);
     const std::string broker = "heatmap: broker localhost:" + std::to_string(tls.port()) + ": ";
-    const std::string refused = broker + "TLS: tlsv13 alert certificate required; retrying\n";
-    // The loss is told as the kernel saw it: a close, or a reset when the broker ended with a
-    // frame of ours still unread.
+    // A broker stopped while its TLS session has bytes on the way resets the connection rather
+    // than closing it (on a loaded machine, often): either is the loss, said as it was.
+    const auto toldAfter = [&](const std::string& loss) {
+        return connected + broker + loss + "; retrying\n" + broker +
+               "TLS: tlsv13 alert certificate required; retrying\n";
+    };
     std::string told;
     EXPECT_TRUE(WaitFor(
         [&] {
-            for (const char* loss : {"the broker closed the connection", "connection reset by peer"}) {
-                told = connected + broker + loss + "; retrying\n" + refused;
-                if (heatmap.Err() == told) return true;
+            for (const char* loss :
+                 {"the broker closed the connection", "connection reset by peer"}) {
+                if (heatmap.Err() == toldAfter(loss)) told = toldAfter(loss);
             }
-            return false;
+            return !told.empty();
         },
         10s))
         << LastLines(heatmap.Err());
