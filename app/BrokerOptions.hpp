@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "mqtt/IncomingCheck.hpp"
+#include "mqtt/link/IncomingCheck.hpp"
 
 namespace CLI {
 class App;

@@ -6,8 +6,8 @@
 #include "cli/CommandLine.hpp"
 #include "cli/Numbers.hpp"
 #include "fleet/FleetSnapshots.hpp"
-#include "mqtt/BrokerUrl.hpp"
 #include "mqtt/TopicPrefix.hpp"
+#include "mqtt/link/BrokerUrl.hpp"
 #include "util/UsageError.hpp"
 
 namespace vz::heatmap {

@@ -11,8 +11,8 @@
 #include <string>
 #include <thread>
 
-#include "mqtt/BrokerRelay.hpp"
 #include "mqtt/MqttSettings.hpp"
+#include "mqtt/link/BrokerRelay.hpp"
 #include "viewer/reply/Reply.hpp"
 
 struct mosquitto;

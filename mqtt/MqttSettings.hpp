@@ -5,9 +5,9 @@
 #include <string>
 
 #include "mqtt/BrokerStatus.hpp"
-#include "mqtt/BrokerUrl.hpp"
-#include "mqtt/IncomingCheck.hpp"
 #include "mqtt/IntakeCap.hpp"
+#include "mqtt/link/BrokerUrl.hpp"
+#include "mqtt/link/IncomingCheck.hpp"
 #include "viewer/picture/Picture.hpp"
 
 namespace vz::heatmap {

@@ -16,6 +16,9 @@ constexpr int kQosFrame = 0;     // the next frame soon replaces a lost one
 constexpr int kQosRetained = 1;  // state, picture, availability, configs: kept until replaced
 constexpr auto kStateInterval = 1s;
 constexpr auto kGoodbyeWait = 2s;  // for the last state and "offline" to reach the broker
+// For a connection still being made at the end: a broker nearby answers within it, and `q` or a
+// signal before a silent broker's answer is not held up for long.
+constexpr auto kLateConnectionWait = 500ms;
 
 }  // namespace
 
@@ -104,7 +107,7 @@ void PublishOutput::Finish() {
     if (finished_) return;
     finished_ = true;
     // A run that ends before its connection came still leaves its state, when it comes soon.
-    client_->AwaitFirstAnswer(kGoodbyeWait);
+    client_->AwaitFirstAnswer(kLateConnectionWait);
     // The figures of the last frame stay for whoever looks later.
     if (lastFrame_.number > 0) {
         client_->Publish(Topic(PrefixTopic::STATE), StateJson(lastFrame_, rate_.PerSecond()),

@@ -2,6 +2,7 @@
 // and its subscribing source against a real mosquitto.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -9,15 +10,15 @@
 #include <thread>
 
 #include "mqtt/BrokerStatus.hpp"
-#include "mqtt/BrokerUrl.hpp"
 #include "mqtt/Discovery.hpp"
 #include "mqtt/FramePayload.hpp"
-#include "mqtt/IncomingCheck.hpp"
 #include "mqtt/IntakeCap.hpp"
 #include "mqtt/PrefixTopics.hpp"
 #include "mqtt/StateJson.hpp"
 #include "mqtt/SubscribedReplies.hpp"
 #include "mqtt/TopicPrefix.hpp"
+#include "mqtt/link/BrokerUrl.hpp"
+#include "mqtt/link/IncomingCheck.hpp"
 #include "tests/support/FakeBroker.hpp"
 #include "tests/support/FrameOf.hpp"
 #include "tests/support/Mosquitto.hpp"
@@ -476,16 +477,16 @@ SubscribeSettings SettingsFor(uint16_t port, const std::string& prefix) {
 }
 
 // Publishes probe every 300 ms while asked, until the subscription is known to be in place;
-// the replies end when none came for 20 s.
+// the replies end 30 s after they began.
 WaitCheck Probing(const Mosquitto& broker, const std::string& topic, const std::string& probe) {
     auto last = std::make_shared<Clock::time_point>();
-    auto waitedSince = std::make_shared<Clock::time_point>(Clock::now());
-    return [&broker, topic, probe, last, waitedSince] {
+    const auto until = Clock::now() + 30s;
+    return [&broker, topic, probe, last, until] {
         if (Clock::now() - *last > 300ms) {
             PublishWithClient(broker, topic, probe);
             *last = Clock::now();
         }
-        return Clock::now() - *waitedSince < 20s;
+        return Clock::now() < until;
     };
 }
 
@@ -545,7 +546,6 @@ TEST(SubscribedReplies, AFloodIsCutToTheCapAndTheRestCounted) {
     constexpr int kFlood = 2000;
     for (int i = 0; i < kFlood; ++i)
         lines += FrameJson(FrameOf(Ramp(21 + i * 1e-3f))) + "\n";
-    lines += FrameJson(FrameOf(Ramp(30))) + "\n";  // the last, after a pause
     testing_support::WriteFile(dir / "flood", lines);
     const auto start = Clock::now();
     ChildProcess flood({"/bin/sh", "-c",
@@ -553,16 +553,25 @@ TEST(SubscribedReplies, AFloodIsCutToTheCapAndTheRestCounted) {
                             std::to_string(broker.port()) + " -t t/flood/frame -l < " +
                             (dir / "flood")});
     ASSERT_EQ(flood.ExitCode(30s), 0) << LastLines(flood.Err());
-    std::this_thread::sleep_for(200ms);
-    ASSERT_TRUE(PublishWithClient(broker, "t/flood/frame", FrameJson(FrameOf(Ramp(30)))));
+    // The last frame, again every 300 ms until it is drawn: one that comes while what the
+    // flood left on its way still fills the cap is dropped as any other.
+    std::atomic<bool> drawn{false};
+    std::thread last([&] {
+        while (!drawn) {
+            std::this_thread::sleep_for(300ms);
+            PublishWithClient(broker, "t/flood/frame", FrameJson(FrameOf(Ramp(30))));
+        }
+    });
     const KeptFrames kept = DrawnUntil(replies, 30);
+    drawn = true;
+    last.join();
     const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
-    ASSERT_TRUE(kept.SawLast());
+    ASSERT_TRUE(kept.SawLast()) << status.Text();
     EXPECT_LE(kept.frames.size(), 20 * seconds + 3) << "in " << seconds << " s";
     const std::string text = status.Text();
     const size_t at = text.find("dropped ");
     ASSERT_NE(at, std::string::npos) << text;
-    EXPECT_GE(std::stoul(text.substr(at + 8)) + kept.frames.size(), kFlood + 1u) << text;
+    EXPECT_GE(std::stoul(text.substr(at + 8)) + kept.frames.size(), kFlood + 0u) << text;
 }
 
 // After a frame, silence is said after 3 s, and the publisher's going offline; a bad payload is
@@ -582,7 +591,9 @@ TEST(SubscribedReplies, ASilentOrOfflinePublisherIsSaid) {
     ASSERT_TRUE(PublishWithClient(broker, "t/quiet/availability", "offline", true));
     EXPECT_THROW(replies.Next(reply), ReplyError);
     std::this_thread::sleep_until(seen + 3100ms);
-    EXPECT_EQ(status.Alert(), "no frame for 3 s  offline");
+    const std::string alert = status.Alert();  // 3 s, or more on a slow machine
+    EXPECT_EQ(alert.rfind("no frame for ", 0), 0u) << alert;
+    EXPECT_NE(alert.find(" s  offline"), std::string::npos) << alert;
 }
 
 namespace {

@@ -92,6 +92,12 @@ TEST(MqttBrokerFaults, NothingWaitsOnTheBrokerAndEachFaultIsNamed) {
         demo.Signal(SIGINT);
         EXPECT_TRUE(demo.WaitForExit(2s)) << c.how;
     }
+    // A signal before a silent broker's 5 s are up ends the run as soon.
+    FakeBroker silent(cases[0].behaviour);
+    ChildProcess demo(Demo(silent), testing_support::InterruptibleChild);
+    ASSERT_TRUE(WaitFor([&] { return Count(demo.Out(), "\n") >= 48; }, 3s));
+    demo.Signal(SIGINT);
+    EXPECT_TRUE(demo.WaitForExit(2s));
 }
 
 // A packet whose length is not what MQTT allows there ends the connection before it is read,
@@ -115,7 +121,7 @@ TEST(MqttBrokerFaults, PacketsOverTheirBoundEndTheConnectionAndTheBackoffGrows) 
                 FakeBroker::Drain(fd, stopping);
             }
         });
-        ChildProcess demo(Demo(broker));
+        ChildProcess demo(Demo(broker), testing_support::InterruptibleChild);
         ASSERT_TRUE(WaitFor([&] { return broker.Connections().size() >= 3; }, 15s)) << c.how;
         const std::vector<Clock::time_point> at = broker.Connections();
         EXPECT_GT(at[1] - at[0], 800ms) << c.how;

@@ -42,6 +42,9 @@ std::string Config(uint16_t port, Mosquitto::Access access, const TempDir& dir,
     std::ostringstream config;
     config << "listener " << port << " 127.0.0.1\n"
            << "persistence false\n"
+           // A slow client under a sanitizer is sent every message, never dropped for a
+           // queue's length: the tests count what the client did with them.
+           << "max_queued_messages 100000\n"
            << "user " << UserName() << "\n"
            << "log_dest stderr\n";
     if (access == Mosquitto::Access::PASSWORD) {

@@ -1,4 +1,4 @@
-#include "mqtt/BrokerRelay.hpp"
+#include "mqtt/link/BrokerRelay.hpp"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -11,7 +11,7 @@
 #include <cstring>
 #include <stdexcept>
 
-#include "mqtt/IncomingCheck.hpp"
+#include "mqtt/link/IncomingCheck.hpp"
 #include "util/SystemError.hpp"
 
 namespace vz::heatmap {

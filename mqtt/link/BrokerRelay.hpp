@@ -8,9 +8,9 @@
 #include <string>
 #include <thread>
 
-#include "mqtt/BrokerLink.hpp"
-#include "mqtt/IncomingCheck.hpp"
-#include "mqtt/TlsContext.hpp"
+#include "mqtt/link/BrokerLink.hpp"
+#include "mqtt/link/IncomingCheck.hpp"
+#include "mqtt/link/TlsContext.hpp"
 #include "util/UniqueFd.hpp"
 
 namespace vz::heatmap {

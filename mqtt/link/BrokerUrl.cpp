@@ -1,4 +1,4 @@
-#include "mqtt/BrokerUrl.hpp"
+#include "mqtt/link/BrokerUrl.hpp"
 
 #include "util/StrictNumbers.hpp"
 

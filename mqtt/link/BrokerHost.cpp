@@ -1,4 +1,4 @@
-#include "mqtt/BrokerHost.hpp"
+#include "mqtt/link/BrokerHost.hpp"
 
 #include <netdb.h>
 #include <sys/socket.h>

@@ -1,4 +1,4 @@
-#include "mqtt/IncomingCheck.hpp"
+#include "mqtt/link/IncomingCheck.hpp"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "mqtt/BrokerLink.hpp"
+#include "mqtt/link/BrokerLink.hpp"
 
 #include <fcntl.h>
 #include <netdb.h>
@@ -16,7 +16,7 @@
 #include <utility>
 #include <vector>
 
-#include "mqtt/BrokerHost.hpp"
+#include "mqtt/link/BrokerHost.hpp"
 
 namespace vz::heatmap {
 

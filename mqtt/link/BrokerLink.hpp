@@ -4,8 +4,8 @@
 #include <optional>
 #include <string>
 
-#include "mqtt/BrokerUrl.hpp"
-#include "mqtt/TlsContext.hpp"
+#include "mqtt/link/BrokerUrl.hpp"
+#include "mqtt/link/TlsContext.hpp"
 #include "util/UniqueFd.hpp"
 
 namespace vz::heatmap {

@@ -1,4 +1,4 @@
-#include "mqtt/TlsContext.hpp"
+#include "mqtt/link/TlsContext.hpp"
 
 #include <arpa/inet.h>
 #include <openssl/err.h>
