@@ -90,7 +90,9 @@ TEST(MqttBrokerFaults, NothingWaitsOnTheBrokerAndEachFaultIsNamed) {
         EXPECT_TRUE(WaitFor([&] { return demo.Err() == Line(broker, c.reason); }, 10s))
             << c.how << ": " << LastLines(demo.Err());
         demo.Signal(SIGINT);
-        EXPECT_TRUE(demo.WaitForExit(2s)) << c.how;
+        // The goodbye waits at most 2 s for a broker that takes nothing; a second more for the
+        // program's own end (slower under ThreadSanitizer).
+        EXPECT_TRUE(demo.WaitForExit(3s)) << c.how;
     }
     // A signal before a silent broker's 5 s are up ends the run as soon.
     FakeBroker silent(cases[0].behaviour);

@@ -667,9 +667,23 @@ TEST_F(CredentialBrokers, ATlsRefusalAfterAFirstSuccessIsRetried) {
     tls.Reconfigure(Mosquitto::Access::TLS_CLIENT_CERTIFICATE);
     ASSERT_TRUE(tls.Start());
     const std::string broker = "heatmap: broker localhost:" + std::to_string(tls.port()) + ": ";
-    const std::string told = connected + broker + "the broker closed the connection; retrying\n" +
-                             broker + "TLS: tlsv13 alert certificate required; retrying\n";
-    EXPECT_TRUE(WaitFor([&] { return heatmap.Err() == told; }, 10s)) << LastLines(heatmap.Err());
+    // A broker stopped while its TLS session has bytes on the way resets the connection rather
+    // than closing it (on a loaded machine, often): either is the loss, said as it was.
+    const auto toldAfter = [&](const std::string& loss) {
+        return connected + broker + loss + "; retrying\n" + broker +
+               "TLS: tlsv13 alert certificate required; retrying\n";
+    };
+    std::string told;
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            for (const char* loss :
+                 {"the broker closed the connection", "connection reset by peer"}) {
+                if (heatmap.Err() == toldAfter(loss)) told = toldAfter(loss);
+            }
+            return !told.empty();
+        },
+        10s))
+        << LastLines(heatmap.Err());
     // The retries 1 and 2 s later are refused too, and say nothing more.
     std::this_thread::sleep_for(4s);
     EXPECT_FALSE(heatmap.WaitForExit(0ms));
