@@ -663,9 +663,14 @@ TEST_F(CredentialBrokers, ATlsRefusalAfterAFirstSuccessIsRetried) {
     const std::string connected = ConnectedLine(tls, "localhost");
     ASSERT_TRUE(WaitFor([&] { return heatmap.Err() == connected; }, 10s))
         << LastLines(heatmap.Err());
+    // heatmap is held while the broker comes back, so that its retry 1 s after the loss finds
+    // the new broker however long that takes on a loaded machine.
+    heatmap.Signal(SIGSTOP);
     tls.Stop();
     tls.Reconfigure(Mosquitto::Access::TLS_CLIENT_CERTIFICATE);
-    ASSERT_TRUE(tls.Start());
+    const bool started = tls.Start();
+    heatmap.Signal(SIGCONT);
+    ASSERT_TRUE(started);
     const std::string broker = "heatmap: broker localhost:" + std::to_string(tls.port()) + ": ";
     // A broker stopped while its TLS session has bytes on the way resets the connection rather
     // than closing it (on a loaded machine, often): either is the loss, said as it was.

@@ -81,7 +81,13 @@ public:
     std::string Url() const { return "http://127.0.0.1:" + std::to_string(port_) + "/"; }
     ChildProcess& process() { return *process_; }
     Pty& pty() { return pty_; }
-    httplib::Client Client() const { return httplib::Client("127.0.0.1", port_); }
+    // A large picture made by a sanitized build on a loaded machine takes longer than httplib's
+    // 5 s; the answer must come, and how fast is not what these tests check.
+    httplib::Client Client() const {
+        httplib::Client client("127.0.0.1", port_);
+        client.set_read_timeout(60, 0);
+        return client;
+    }
 
     // Answers heatmap's next request with reply.
     void Answer(const std::string& reply) {
@@ -107,6 +113,15 @@ private:
     std::optional<ChildProcess> process_;
     bool serving_ = false;
 };
+
+// The body of a GET's answer; a failure naming httplib's error when none came.
+std::string BodyOf(const httplib::Result& got) {
+    if (!got) {
+        ADD_FAILURE() << "no answer: " << httplib::to_string(got.error());
+        return "";
+    }
+    return got->body;
+}
 
 // A connection to the server; receiveBuffer, when given, makes its receive window tiny, so
 // that the server's answer backs up soon.
@@ -774,7 +789,7 @@ TEST(Serve, RangesGetTheWholeBodyOnce) {
     ASSERT_TRUE(heatmap.serving()) << heatmap.process().Err();
     heatmap.Answer(KnownReply());
     ASSERT_TRUE(heatmap.ServesFrame(1));
-    const std::string whole = heatmap.Client().Get("/frame.png?scale=10")->body;
+    const std::string whole = BodyOf(heatmap.Client().Get("/frame.png?scale=10"));
     std::string many = "bytes=0-";
     for (int i = 1; i < 2600; ++i)
         many += ",0-";
@@ -797,12 +812,12 @@ TEST(Serve, EachPictureIsMadeOncePerFrameAndScale) {
     ASSERT_TRUE(heatmap.ServesFrame(1));
     const pid_t pid = heatmap.process().pid();
     const long start = UsageOf(pid).ticks;
-    const std::string first = heatmap.Client().Get("/frame.png?scale=50")->body;
+    const std::string first = BodyOf(heatmap.Client().Get("/frame.png?scale=50"));
     const long once = UsageOf(pid).ticks - start;
     std::vector<std::string> again(8);
     std::vector<std::thread> browsers;
     for (std::string& body : again)
-        browsers.emplace_back([&] { body = heatmap.Client().Get("/frame.png?scale=50")->body; });
+        browsers.emplace_back([&] { body = BodyOf(heatmap.Client().Get("/frame.png?scale=50")); });
     for (std::thread& browser : browsers)
         browser.join();
     for (const std::string& body : again)
@@ -810,7 +825,7 @@ TEST(Serve, EachPictureIsMadeOncePerFrameAndScale) {
     EXPECT_LT(UsageOf(pid).ticks - start - once, once / 2) << "made again; once took " << once;
     heatmap.Answer(KnownReply(1));
     ASSERT_TRUE(heatmap.ServesFrame(2));
-    EXPECT_FALSE(heatmap.Client().Get("/frame.png?scale=50")->body == first) << "an old frame's";
+    EXPECT_FALSE(BodyOf(heatmap.Client().Get("/frame.png?scale=50")) == first) << "an old frame's";
 }
 
 TEST(Serve, PicturesAreMadeAFewAtATimeAndTheirMemoryComesBack) {
