@@ -97,8 +97,10 @@ TEST_F(Tiles, OnlyWhatChangedIsSentAndAQuietSensorIsGreyed) {
 
 TEST_F(Tiles, APeersNameCannotDriveTheTerminalNorPushTheTitle) {
     fleet.TakeFrame("a", FramePayload(30), start, wall);
-    fleet.TakeFrame("k\u00fcche\x1b]0;owned\x07\xc2\x9b" "2J\x9b\xe6", FramePayload(30), start,
-                    wall);
+    fleet.TakeFrame(
+        "k\u00fcche\x1b]0;owned\x07\xc2\x9b"
+        "2J\x9b\xe6",
+        FramePayload(30), start, wall);
     TileScreen screen(caps, CellLook{true, ColourDepth::TRUE_COLOUR}, FrameRange(Range{}, false),
                       slave);
     const std::string drawn = Drawn(screen, start);
