@@ -459,6 +459,17 @@ protected:
     bool AwaitStatus(const std::string& pattern) {
         return tmux->WaitFor(std::regex("(^| )" + pattern));
     }
+    // Waits for a status line of frame number or a later one (at 20 frames a second, one may
+    // come and go between two looks at the screen) that also holds pattern.
+    bool AwaitFrameFrom(unsigned long number, const std::string& pattern = "") {
+        return testing_support::WaitFor(
+            [&] {
+                const std::string shown = Status();
+                return shown.size() > 6 && std::strtoul(shown.c_str() + 6, nullptr, 10) >= number &&
+                       std::regex_search(shown, std::regex(pattern));
+            },
+            10s);
+    }
 
     size_t columns = 120;
 };
@@ -506,7 +517,7 @@ TEST_F(LivePicture, AWindowChangeRedrawsAtTheNewSizeAtOnceWhenPaused) {
         << "paused, drawn again at once";
     tmux->Type("Space");
     const unsigned long before = std::stoul(Status().substr(6));
-    ASSERT_TRUE(tmux->WaitFor(std::regex("frame " + std::to_string(before + 2) + " ")));
+    ASSERT_TRUE(AwaitFrameFrom(before + 2)) << Status();
     EXPECT_EQ(PictureDifference(Cells(), small, KnownPixels(Rotation::R0, small)), "")
         << "new frames at the new size";
 
@@ -558,8 +569,7 @@ TEST_F(LivePicture, TheCursorMovesReadsItsCellAndStaysThroughNewFrames) {
 
     const std::string shown = Status();
     const unsigned long frame = std::stoul(shown.substr(6));
-    ASSERT_TRUE(tmux->WaitFor(
-        std::regex("^ *frame " + std::to_string(frame + 2) + " .*  cursor 31\\.0 \\(r1 c2\\)$")))
+    ASSERT_TRUE(AwaitFrameFrom(frame + 2, "  cursor 31\\.0 \\(r1 c2\\)$"))
         << "on the same cell two frames later: " << Status();
     tmux->Type("c");
     ASSERT_TRUE(AwaitStatus("frame .*bad 0$")) << "c hides it";

@@ -99,13 +99,19 @@ TEST(Interruption, WaitingReadGoesOnAfterTheSignal) {
         SerialPort port(pty.slavePath(), BaudRate::B_460800);
         port.SetTimeout(c.timeout);
         port.Open();
-        std::thread device([&] {
-            std::this_thread::sleep_for(std::chrono::milliseconds(60));
-            pty.Send("late");
-        });
         std::string got;
+        std::thread device;
         {
             SignalStorm storm(kSignalEvery);
+            // The device answers once the waiting read was interrupted a few times: on a loaded
+            // machine this thread may run for only a few of the storm's signals in 60 ms.
+            device = std::thread([&] {
+                const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+                std::this_thread::sleep_for(std::chrono::milliseconds(60));
+                while (SignalStorm::delivered() <= 5 && std::chrono::steady_clock::now() < until)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+                pty.Send("late");
+            });
             EXPECT_NO_THROW(got = c.read(port));
             EXPECT_GT(storm.delivered(), 5) << "the read was hardly interrupted";
         }
