@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "util/ShownText.hpp"
+
 namespace vz::heatmap {
 
 namespace {
@@ -21,8 +23,8 @@ IntakeCap* FleetIntake::Admitted(const std::string& name) {
     if (found != sensors_.end()) return &found->second;
     if (sensors_.size() >= limits_.maxSensors) {
         if (!toldTooMany_ && tooMany_) {
-            tooMany_("more than " + std::to_string(limits_.maxSensors) + " sensors; " + name +
-                     " and any others after it are not viewed (--max-sensors)");
+            tooMany_("more than " + std::to_string(limits_.maxSensors) + " sensors; " +
+                     OneCellEach(name) + " and any others after it are not viewed (--max-sensors)");
         }
         toldTooMany_ = true;
         return nullptr;

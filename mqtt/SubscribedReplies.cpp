@@ -4,6 +4,7 @@
 #include "mqtt/PrefixTopics.hpp"
 #include "mqtt/PublishOutput.hpp"
 #include "mqtt/TopicPrefix.hpp"
+#include "util/ShownText.hpp"
 #include "viewer/reply/Readings.hpp"
 #include "viewer/reply/Reply.hpp"
 
@@ -97,7 +98,8 @@ bool SubscribedReplies::Next(std::string& reply) {
     Waiting message;
     if (!AwaitMessage(message)) return false;
     if (!message.strayTopic.empty()) {
-        throw ReplyError("a message on " + message.strayTopic + ", which was never subscribed");
+        throw ReplyError("a message on " + OneCellEach(message.strayTopic) +
+                         ", which was never subscribed");
     }
     if (!message.payload) {
         throw ReplyError("a published frame of over 1 MiB (" + std::to_string(kLargestPayload) +

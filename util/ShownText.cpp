@@ -86,4 +86,22 @@ std::string Shown(const std::string& text) {
     return shown;
 }
 
+std::string OneCellEach(const std::string& text) {
+    static const std::string kReplacement = "\xEF\xBF\xBD";  // U+FFFD
+    std::string safe;
+    safe.reserve(text.size());
+    for (size_t at = 0; at < text.size();) {
+        char32_t point = 0;
+        const size_t length = SequenceAt(text, at, point);
+        const bool control = point < 0x20 || point == 0x7F || DrivesTheTerminal(point);
+        if (length == 0 || control) {
+            safe += kReplacement;
+        } else {
+            safe.append(text, at, length);
+        }
+        at += length == 0 ? 1 : length;
+    }
+    return safe;
+}
+
 }  // namespace vz::heatmap

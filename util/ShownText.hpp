@@ -16,4 +16,10 @@ size_t AppendShown(const std::string& text, size_t at, std::string& out);
 // All of text so.
 std::string Shown(const std::string& text);
 
+// Text from a peer (a sensor's name from a broker's topic) as it may stand in a line of the
+// terminal, one cell for each character: every byte that is not part of valid UTF-8, and
+// every C0 or C1 control, DEL, bidirectional override and isolate, made one U+FFFD, so that
+// it can neither drive the terminal nor shift what stands after it.
+std::string OneCellEach(const std::string& text);
+
 }  // namespace vz::heatmap

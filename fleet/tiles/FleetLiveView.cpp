@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include "fleet/tiles/TileTitle.hpp"
+#include "util/ShownText.hpp"
 #include "viewer/picture/Snapshot.hpp"
 #include "viewer/term/ColourChoice.hpp"
 
@@ -171,7 +172,7 @@ void FleetLiveView::NoteSilence(const Fleet& fleet, SteadyTime now) {
     const FleetSensor* sensor = fleet.Find(selected_);
     if (sensor == nullptr) return;
     const std::string silence = SilenceOf(*sensor, now);
-    std::string note = ShownName(sensor->name) + (silence.empty() ? "" : "  " + silence);
+    std::string note = OneCellEach(sensor->name) + (silence.empty() ? "" : "  " + silence);
     if (note == aloneNote_) return;
     aloneNote_ = note;
     alone_->SetNote(kSensorNote, note);

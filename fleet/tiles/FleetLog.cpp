@@ -1,6 +1,7 @@
 #include "fleet/tiles/FleetLog.hpp"
 
 #include "fleet/tiles/TileTitle.hpp"
+#include "util/ShownText.hpp"
 
 namespace vz::heatmap {
 
@@ -10,7 +11,7 @@ void FleetLog::Tick(const Fleet& fleet, SteadyTime now) {
         const auto told = quiet_.find(sensor->name);
         if (told != quiet_.end() && told->second == quiet) continue;
         quiet_[sensor->name] = quiet;
-        out_ << "sensor " << ShownName(sensor->name) << ": "
+        out_ << "sensor " << OneCellEach(sensor->name) << ": "
              << (quiet ? SilenceOf(*sensor, now) : "online") << std::endl;
     }
 }

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "util/ShownText.hpp"
 #include "viewer/frame/FrameStats.hpp"
 
 namespace vz::heatmap {
@@ -27,17 +28,8 @@ std::optional<float> MaxOf(const FleetSensor& sensor) {
 
 }  // namespace
 
-std::string ShownName(const std::string& name) {
-    std::string shown = name;
-    for (char& c : shown) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte < 0x20 || byte == 0x7f) c = '?';
-    }
-    return shown;
-}
-
 std::string TileTitle(const FleetSensor& sensor, SteadyTime now) {
-    std::string title = ShownName(sensor.name);
+    std::string title = OneCellEach(sensor.name);
     if (const auto max = MaxOf(sensor); max && std::isfinite(*max))
         title += "  max " + OneDecimal(*max);
     if (const auto people = PeopleOf(sensor)) title += "  people " + std::to_string(*people);

@@ -6,10 +6,6 @@
 
 namespace vz::heatmap {
 
-// A sensor's name as a terminal may show it: each control character (a terminal's escape, a
-// line feed) made "?".
-std::string ShownName(const std::string& name);
-
 // A tile's title: "NAME  max 31.2", then "people N" when its publisher counts them, and its
 // silence ("offline", "no frame for N s") when it is quiet.
 std::string TileTitle(const FleetSensor& sensor, SteadyTime now);

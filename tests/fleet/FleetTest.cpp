@@ -98,7 +98,6 @@ TEST(Fleet, SensorsComeInNameOrderWithFramesOrStateAndGoQuietWhenOfflineOrSilent
     EXPECT_EQ(fleet.People(kStart + 2s), 1u);
     EXPECT_EQ(fleet.Online(kStart + 3s), 0u);
     EXPECT_EQ(FleetStatusLine(fleet, kStart + 3s, ""), "sensors 2  online 0  people 0");
-    EXPECT_EQ(ShownName("a\x1b[2Jb\n"), "a?[2Jb?");
 }
 
 TEST(FleetIntake, CapsEachSensorsFramesAndIgnoresSensorsBeyondTheLimitSayingSoOnce) {
@@ -110,9 +109,10 @@ TEST(FleetIntake, CapsEachSensorsFramesAndIgnoresSensorsBeyondTheLimitSayingSoOn
         intake.Offer({"flood", SensorPart::FRAME}, std::string("x"), kStart + i * 1ms);
     for (int i = 0; i < 10; ++i)
         intake.Offer({"steady", SensorPart::FRAME}, std::string("x"), kStart + i * 100ms);
-    for (const char* name : {"third", "fourth"})
+    // The third's name, from a peer, is told as it may stand before a terminal.
+    for (const char* name : {"th\x1b[2Jird\x9b", "fourth"})
         intake.Offer({name, SensorPart::STATE}, std::string("{}"), kStart);
-    intake.Offer({"third", SensorPart::AVAILABILITY}, std::string("online"), kStart);
+    intake.Offer({"th\x1b[2Jird\x9b", SensorPart::AVAILABILITY}, std::string("online"), kStart);
     size_t flood = 0, steady = 0, others = 0;
     for (const SensorMessage& message : intake.Take(0ms)) {
         flood += message.topic.name == "flood";
@@ -126,7 +126,8 @@ TEST(FleetIntake, CapsEachSensorsFramesAndIgnoresSensorsBeyondTheLimitSayingSoOn
     EXPECT_EQ(others, 1u) << "only the availability, which the viewer keeps for later";
     ASSERT_EQ(told.size(), 1u);
     EXPECT_EQ(told[0],
-              "more than 2 sensors; third and any others after it are not viewed (--max-sensors)");
+              "more than 2 sensors; th\uFFFD[2Jird\uFFFD and any others after it are not viewed "
+              "(--max-sensors)");
 }
 
 TEST(TileLayout, TheLargestPicturesKeepTheirShape) {

@@ -94,3 +94,25 @@ TEST_F(Tiles, OnlyWhatChangedIsSentAndAQuietSensorIsGreyed) {
     }
     EXPECT_GT(colours, 0u);
 }
+
+TEST_F(Tiles, APeersNameCannotDriveTheTerminalNorPushTheTitle) {
+    fleet.TakeFrame("a", FramePayload(30), start, wall);
+    fleet.TakeFrame(
+        "k\u00fcche\x1b]0;owned\x07\xc2\x9b"
+        "2J\x9b\xe6",
+        FramePayload(30), start, wall);
+    TileScreen screen(caps, CellLook{true, ColourDepth::TRUE_COLOUR}, FrameRange(Range{}, false),
+                      slave);
+    const std::string drawn = Drawn(screen, start);
+    const std::string title = "k\u00fcche\uFFFD]0;owned\uFFFD\uFFFD2J\uFFFD\uFFFD  max 30.0";
+    const size_t at = drawn.find(title);
+    ASSERT_NE(at, std::string::npos) << drawn.substr(drawn.size() > 400 ? drawn.size() - 400 : 0);
+    EXPECT_EQ(drawn.find("\x1b]"), std::string::npos);
+    EXPECT_EQ(drawn.find("\xc2\x9b"), std::string::npos);
+    // The title and its padding fill the tile's row but for one column, counted in characters.
+    const std::string row = drawn.substr(at, drawn.find('\x1b', at) - at);
+    size_t characters = 0;
+    for (char byte : row)
+        characters += (static_cast<unsigned char>(byte) & 0xC0) != 0x80;
+    EXPECT_EQ(characters, screen.layout().width - 1);
+}
