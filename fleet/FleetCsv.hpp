@@ -4,7 +4,7 @@
 #include <string>
 
 #include "fleet/FleetOutput.hpp"
-#include "util/UniqueFd.hpp"
+#include "viewer/keep/CsvLines.hpp"
 
 namespace vz::heatmap {
 
@@ -17,19 +17,15 @@ class FleetCsv : public FleetOutput {
 public:
     // To out (which stays the caller's), the header first.
     FleetCsv(std::ostream& out, std::string name);
-    // Appended to the file at path, made if missing; the header only when it is new or empty.
-    // Throws std::runtime_error naming the file and the reason when it cannot be opened.
+    // Appended to the file at path, made if missing; the header only when it is new or empty,
+    // and a line feed first when its last line was cut off. Throws std::runtime_error naming the
+    // file and the reason when it cannot be opened.
     explicit FleetCsv(const std::string& path);
     void Show(const Fleet& fleet, const FleetSensor& sensor) override;
 
 private:
-    void Write();
-
-    UniqueFd file_;
-    std::ostream* out_ = nullptr;
-    std::string name_;
-    bool headerDue_ = true;
-    std::string line_;
+    CsvLines lines_;
+    std::string line_;  // reused from frame to frame
 };
 
 // "time,sensor,r0c0,...,r23c31,people,occupied".

@@ -3,10 +3,14 @@
 #include <gtest/gtest.h>
 
 #include "fleet/Fleet.hpp"
+#include "fleet/FleetCsv.hpp"
 #include "fleet/FleetIntake.hpp"
 #include "fleet/SensorTopic.hpp"
 #include "fleet/tiles/TileLayout.hpp"
 #include "fleet/tiles/TileTitle.hpp"
+#include "tests/support/FrameOf.hpp"
+#include "tests/support/Lines.hpp"
+#include "tests/support/TempDir.hpp"
 
 using namespace vz::heatmap;
 using namespace std::chrono_literals;
@@ -165,4 +169,23 @@ TEST(TileLayout, TheLargestPicturesKeepTheirShape) {
         EXPECT_LE(shown.columns, layout.width - 1);
         EXPECT_LE(shown.rows, layout.height - 1);
     }
+}
+
+// The fleet's numbers go to a file as one sensor's do: a last line that a full disk cut off is
+// ended before the next, and the header is not written twice.
+TEST(FleetCsv, ACutLastLineIsEndedFirst) {
+    testing_support::TempDir dir;
+    FleetSensor sensor;
+    sensor.name = "kitchen";
+    sensor.frame = testing_support::TakenAtSomeTime(testing_support::KnownFrame(0, 1));
+    const Fleet fleet(4);
+    FleetCsv(dir / "cut.csv").Show(fleet, sensor);
+    const std::string whole = testing_support::ReadFile(dir / "cut.csv");
+    testing_support::WriteFile(dir / "cut.csv", whole.substr(0, whole.size() - 100));
+    FleetCsv(dir / "cut.csv").Show(fleet, sensor);
+    const std::vector<std::string> lines =
+        testing_support::Lines(testing_support::ReadFile(dir / "cut.csv"));
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[0], FleetCsvHeader());
+    EXPECT_EQ(lines[2], testing_support::Lines(whole)[1]) << "the next row on a line of its own";
 }

@@ -3,7 +3,7 @@
 #include <ostream>
 #include <string>
 
-#include "util/UniqueFd.hpp"
+#include "viewer/keep/CsvLines.hpp"
 #include "viewer/loop/FrameOutput.hpp"
 
 namespace vz::heatmap {
@@ -26,14 +26,8 @@ public:
     void Write(const Frame& frame) override;
 
 private:
-    void WriteLine();
-
-    UniqueFd file_;
-    std::ostream* out_ = nullptr;  // when the numbers go to a stream instead
-    std::string name_;
-    bool headerDue_;
-    bool lineEndDue_ = false;  // the file's last line is cut off
-    std::string line_;         // reused from frame to frame
+    CsvLines lines_;
+    std::string line_;  // reused from frame to frame
 };
 
 // "time,r0c0,r0c1,...": the cells of grid by row and column, counted from 0; with people
