@@ -1,5 +1,7 @@
 #include "fleet/RunFleet.hpp"
 
+#include "util/FinishedAfter.hpp"
+
 namespace vz::heatmap {
 
 namespace {
@@ -48,16 +50,7 @@ void TakeRounds(FleetIntake& intake, Fleet& fleet, FleetOutput& output,
 
 void RunFleet(FleetIntake& intake, Fleet& fleet, FleetOutput& output,
               const FleetRunSettings& settings) {
-    try {
-        TakeRounds(intake, fleet, output, settings);
-    } catch (...) {
-        try {
-            output.Finish();
-        } catch (...) {
-        }
-        throw;
-    }
-    output.Finish();
+    FinishedAfter(output, [&] { TakeRounds(intake, fleet, output, settings); });
 }
 
 }  // namespace vz::heatmap

@@ -21,8 +21,6 @@ using testing_support::LastLines;
 using testing_support::PrintedExactly;
 using testing_support::Pty;
 
-namespace {}  // namespace
-
 TEST(HeatmapOptions, HelpAndVersionOpenNothing) {
     // With no sensor at the default path, a program that tried to open it would fail.
     for (const char* option : {"--help", "-h", "--version"}) {

@@ -1,5 +1,6 @@
 #include "viewer/loop/RunFrames.hpp"
 
+#include "util/FinishedAfter.hpp"
 #include "viewer/reply/Readings.hpp"
 #include "viewer/reply/Reply.hpp"
 
@@ -33,17 +34,7 @@ void DrawFrames(ReplySource& source, FrameOutput& output, LoopSettings& settings
 }  // namespace
 
 void RunFrames(ReplySource& source, FrameOutput& output, LoopSettings& settings) {
-    try {
-        DrawFrames(source, output, settings);
-    } catch (...) {
-        // The last frame drawn is still owed its picture; the failure is what gets told.
-        try {
-            output.Finish();
-        } catch (...) {
-        }
-        throw;
-    }
-    output.Finish();
+    FinishedAfter(output, [&] { DrawFrames(source, output, settings); });
 }
 
 }  // namespace vz::heatmap
